@@ -12,8 +12,11 @@ namespace fs = std::filesystem;
 struct StationDir {
     fs::path root;
 
+    // A bare file name lies in the working folder.
     static StationDir ForStationFile(const fs::path& stationFile) {
-        return {stationFile.parent_path()};
+        fs::path parent = stationFile.parent_path();
+        if (parent.empty()) parent = ".";
+        return {std::move(parent)};
     }
 
     fs::path X86() const { return root / "x86"; }
@@ -40,6 +43,20 @@ struct StationDir {
                 root / "ZC_CI"};
     }
 };
+
+// The path a station is kept under: absolute, so that its folder stays the
+// same whatever the working folder becomes, and, for a station file that is
+// a symbolic link, the file it links to, so that a save replaces that file
+// and writes the tables beside it instead of replacing the link.
+inline fs::path StationFilePath(const fs::path& given) {
+    std::error_code ec;
+    fs::path path = fs::absolute(given, ec);
+    if (ec) return given;
+    if (fs::is_symlink(path, ec)) {
+        if (fs::path target = fs::weakly_canonical(path, ec); !ec) path = std::move(target);
+    }
+    return path;
+}
 
 inline constexpr const char* kCompanionFileName = "LCPData.lcp";
 

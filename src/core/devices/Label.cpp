@@ -114,6 +114,16 @@ void Label::PlaceRotatedBoxInto(const Rect& canvasRect, double cs, double sn) {
         x0 = AddI32(x0, SubI32(canvasRect.left, got.left));
         y0 = AddI32(y0, SubI32(canvasRect.top, got.top));
     }
+    // The window stays the stored rectangle, which is what the label writes:
+    // only the box inside it comes from the text's size, so an untouched
+    // station saves the same bytes whatever fonts this machine has.
+    const Point shift = GetCanvasRect().TopLeft() - canvasRect.TopLeft();
+    WindowShape shape = Shape();
+    for (Point& p : shape.points) p = p + shift;
+    textOrigin = textOrigin + shift;
+    textBoxCorner = textBoxCorner + shift;
+    MoveWindow(canvasRect);
+    SetShape(std::move(shape));
 }
 
 void Label::OnWindowCreated() {

@@ -39,9 +39,9 @@ public:
     // that point; the window becomes the box's bounds enlarged by 10 and the
     // shape the rotated box.
     void PlaceRotatedBox(int32_t x0, int32_t y0, double cosTheta, double sinTheta, Size extent);
-    // The same box for the label's text, placed so that its window is the
-    // stored window `canvasRect` again: for labels whose file keeps only
-    // their rectangle.
+    // The same box for the label's text, placed at the stored window
+    // `canvasRect`, which the label keeps unchanged: for labels whose file
+    // keeps only their rectangle.
     void PlaceRotatedBoxInto(const Rect& canvasRect, double cosTheta, double sinTheta);
 
     Color textColor = Rgb(255, 255, 255);

@@ -72,12 +72,14 @@ void CVelkorDoc::MakeFolders(const StationDir& dir) {
 
 void CVelkorDoc::RunTableFiles(const StationDir& dir, bool storing) {
     for (const TableFileStep& step : tableSteps_) {
-        if (step.onlyWithLogicSections && !hasLogicSections) continue;
+        // Reading takes every table whatever the station's setting says.
+        if (storing && step.onlyWithLogicSections && !hasLogicSections) continue;
         step.run(*this, dir, storing);
     }
 }
 
-Status CVelkorDoc::OnOpenDocument(const fs::path& path, OpenParts parts) {
+Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
+    const fs::path path = StationFilePath(given);
     OnNewDocument();
     // A station that did not open is told to the user and left empty.
     const auto Fail = [this](Status status) {
@@ -121,13 +123,10 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& path, OpenParts parts) {
         return {};
     }
     // Opening only reads: the station's folders are made when it is saved.
-    // The tables are read while has-logic-sections holds its default, so the
-    // logic-section table and the address relation are read whatever the
-    // station file says.
-    const int32_t logic = hasLogicSections;
-    hasLogicSections = StationSettings{}.hasLogicSections;
+    // The logic-section table and the address relation are read whatever
+    // the station file says; a station without logic sections is not told
+    // that they are missing, as it is saved without them.
     RunTableFiles(dir, false);
-    hasLogicSections = logic;
     modified_ = false;
     return {};
 }
@@ -261,7 +260,8 @@ std::vector<uint8_t> CVelkorDoc::Store(std::vector<uint8_t>& companionOut) const
     return std::move(out.Data());
 }
 
-Status CVelkorDoc::OnSaveDocument(const fs::path& path) {
+Status CVelkorDoc::OnSaveDocument(const fs::path& given) {
+    const fs::path path = StationFilePath(given);
     // Its tables were never read: saving would write empty ones.
     if (stationFileOnly_) {
         ui_->Warning(kMsgStationFileOnly);
@@ -289,7 +289,8 @@ public:
 };
 }  // namespace
 
-Status CVelkorDoc::SaveCopy(const fs::path& path) {
+Status CVelkorDoc::SaveCopy(const fs::path& given) {
+    const fs::path path = StationFilePath(given);
     Collected quiet;
     struct Restore {
         Interaction*& ui;

@@ -19,6 +19,17 @@ const char* const kBeNames[kInputTableCount] = {"Section.be",      "Switch.be", 
 bool Write(const TableFileContext& doc, const fs::path& path, const std::vector<uint8_t>& bytes) {
     return doc.Files().WriteAtomic(path, bytes);
 }
+
+// A station without logic sections is saved without its logic-section table
+// and address relation, so their absence there is no fault; they are still
+// read when present.
+bool AbsentAndNotExpected(const TableFileContext& doc, const StationDir& dir,
+                          const fs::path& relative) {
+    if (doc.hasLogicSections) return false;
+    if (doc.Files().Size(dir / relative)) return false;
+    const int error = doc.Files().LastErrno();
+    return error == ENOENT || error == 0;
+}
 }  // namespace
 
 const char* InputTableLeName(int i) { return kLeNames[i]; }
@@ -146,12 +157,12 @@ void SerializeInputTables(const TableFileContext& doc, const StationDir& dir, bo
         return;
     }
     for (int i = 0; i < kInputTableCount; ++i) {
-        if (i == kLogicSectionTable && !logic) continue;
         const Row defaults = IoTables::NewRow(i);
         // A missing file, and a damaged one, are reported with the file and
         // the cause; the complete records of a damaged one are kept.
         std::string cause;
         const fs::path file = fs::path("x86") / kLeNames[i];
+        if (i == kLogicSectionTable && AbsentAndNotExpected(doc, dir, file)) continue;
         if (!ReadTableFile(doc, dir, file, InputRecordDesc(i), t.Table(i), &defaults, cause)) {
             doc.UI().Warning(std::string(kMsgReadTablesFailed) + "：" + PathToUtf8(file) + "（" +
                              cause + "）");
@@ -195,6 +206,7 @@ void SerializeAddressRelation(const TableFileContext& doc, const StationDir& dir
     doc.io.relations.clear();
     std::string cause;
     const fs::path file = fs::path("x86") / "Relation.le";
+    if (AbsentAndNotExpected(doc, dir, file)) return;
     if (!ReadTableFile(doc, dir, file, desc, doc.io.relations, nullptr, cause)) {
         doc.UI().Warning(std::string(kMsgReadRelationFailed) + "：" + PathToUtf8(file) + "（" +
                          cause + "）");

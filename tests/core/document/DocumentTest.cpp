@@ -340,8 +340,8 @@ TEST_F(DocumentTest, TableFilesRunInOrderAroundTheStationFile) {
                          "write input in " + folder, "write combinations in " + folder,
                          "write physical in " + folder, "write codes in " + folder}));
 
-    // Opening reads every table, the relation too: has-logic-sections still
-    // holds its default while the tables are read.
+    // Opening reads every table, the relation too, whatever the station's
+    // setting says.
     calls.clear();
     CVelkorDoc reader(ui);
     reader.SetTableFileSteps(steps);
