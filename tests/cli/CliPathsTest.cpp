@@ -45,9 +45,7 @@ private:
 
 class CliPaths : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(Cli({"demo", PathToUtf8(folder), "--tables"}).code, 0);
-    }
+    void SetUp() override { ASSERT_EQ(Cli({"demo", PathToUtf8(folder), "--tables"}).code, 0); }
     TempDir dir;
     const fs::path folder = dir / "车站 甲";
 };
@@ -68,9 +66,9 @@ TEST_F(CliPaths, WritingCommandsTakeABareFileName) {
         const CliRun r = Cli(args);
         EXPECT_EQ(r.code, 0) << args[0] << ": " << r.err;
     }
-    for (const char* file : {"ATS/AtsCmd.txt", "ATS/AtsCmd.bin", "ATS/码位表.xls",
-                             "CheckIOExcel/IO信息输入表.xls", "ZedevEzura/ZedevEzura.bin",
-                             "元素表.xls", "New.lcp", "x86/Section.le", "LCPData.lcp"}) {
+    for (const char* file :
+         {"ATS/AtsCmd.txt", "ATS/AtsCmd.bin", "ATS/码位表.xls", "CheckIOExcel/IO信息输入表.xls",
+          "ZedevEzura/ZedevEzura.bin", "元素表.xls", "New.lcp", "x86/Section.le", "LCPData.lcp"}) {
         EXPECT_TRUE(fs::exists(folder / PathFromUtf8(file))) << file;
     }
 }
@@ -79,7 +77,8 @@ TEST_F(CliPaths, RelativePathsWithDotsAndLinkedFolders) {
     fs::create_directory(dir / "work");
     fs::create_directory_symlink(folder, dir / "linked");
     InFolder in(dir / "work");
-    for (const char* station : {"../车站 甲/Demo.lcp", "../linked/Demo.lcp", "./../linked/../车站 甲/Demo.lcp"}) {
+    for (const char* station :
+         {"../车站 甲/Demo.lcp", "../linked/Demo.lcp", "./../linked/../车站 甲/Demo.lcp"}) {
         const CliRun r = Cli({"ats", station, "--yes"});
         EXPECT_EQ(r.code, 0) << station << ": " << r.err;
         EXPECT_EQ(Cli({"resave", station}).code, 0) << station;

@@ -86,7 +86,9 @@ TEST_F(TableDialogs, SectionRowsTypedAndClosedWithTheCloseBoxAreStoredAndUndoabl
         EXPECT_EQ(d.Grid().Cell(0, 5), "0X0305");
         d.close();  // the close box
     });
-    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"输入的十进制数据无效"});
+    EXPECT_EQ(
+        ui.Messages("warning"),
+        std::vector<std::string>{"输入的十进制数据无效：“12x”不是十进制数（第 1 行“地址号”）"});
     const auto& rows = doc().io.Table(kSectionTable);
     ASSERT_EQ(rows.size(), before.Table(kSectionTable).size() + 1);
     EXPECT_EQ(rows.back().Name(), u"3DG");
@@ -193,7 +195,8 @@ TEST_F(TableDialogs, WorkbookExchangeFromTheContextMenu) {
         d.ImportWorkbook();
         EXPECT_EQ(d.Grid().Rows(), 0u);
         ASSERT_EQ(ui.Messages("warning").size(), 1u);
-        EXPECT_EQ(ui.Messages("warning")[0], "第 3 行第 2 列（地址号）：输入的十进制数据无效");
+        EXPECT_EQ(ui.Messages("warning")[0],
+                  "第 3 行第 2 列（地址号）：输入的十进制数据无效：“x”不是十进制数");
         d.ImportWorkbook();
         ASSERT_EQ(d.Grid().Rows(), 2u);
         EXPECT_EQ(d.View()->model()->rowCount(), 2);

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "iotables/TableEditing.h"
+#include "common/Numbers.h"
+#include "forms/PropertyForm.h"
 
 namespace velkor {
 
@@ -14,28 +15,40 @@ std::string FormatHexField(uint16_t value) {
 
 std::string FormatDecimalField(uint32_t value) { return std::to_string(value); }
 
-void TakeHexField(std::string_view text, uint16_t& member, Interaction& ui) {
-    if (const auto v = ParseHexField(text)) {
-        member = *v;
-    } else {
-        ui.Warning(kMsgBadHexInput);
-    }
+namespace {
+
+// The field as the refusal names it: its label, after its group's where
+// the dialog has groups.
+std::string FieldName(const FormField& field) {
+    return field.group.empty() ? field.label : field.group + " › " + field.label;
 }
 
-void TakeDecimalField(std::string_view text, uint16_t& member, Interaction& ui) {
-    if (const auto v = ParseDecimalField(text)) {
-        member = *v;
-    } else {
-        ui.Warning(kMsgBadDecimalInput);
+template <typename T>
+bool Take(const FormField& field, T& member, bool hex, Interaction& ui) {
+    constexpr uint32_t max = static_cast<T>(~T{0});
+    const NumberText read =
+        hex ? ReadHexNumber(field.value, max) : ReadDecimalNumber(field.value, max);
+    if (!read) {
+        ui.Warning(std::string(hex ? kMsgBadHexInput : kMsgBadDecimalInput) + "：" +
+                   FieldName(field) + " " + NumberFaultText(read, field.value, hex, max));
+        return false;
     }
+    member = static_cast<T>(read.value);
+    return true;
 }
 
-void TakeDecimalField(std::string_view text, uint8_t& member, Interaction& ui) {
-    if (const auto v = ParseDecimalField(text)) {
-        member = static_cast<uint8_t>(*v);
-    } else {
-        ui.Warning(kMsgBadDecimalInput);
-    }
+}  // namespace
+
+bool TakeHexField(const FormField& field, uint16_t& member, Interaction& ui) {
+    return Take(field, member, true, ui);
+}
+
+bool TakeDecimalField(const FormField& field, uint16_t& member, Interaction& ui) {
+    return Take(field, member, false, ui);
+}
+
+bool TakeDecimalField(const FormField& field, uint8_t& member, Interaction& ui) {
+    return Take(field, member, false, ui);
 }
 
 }  // namespace velkor

@@ -15,13 +15,16 @@ inline constexpr const char* kMsgBadDecimalInput = "输入的十进制数据无�
 std::string FormatHexField(uint16_t value);
 std::string FormatDecimalField(uint32_t value);
 
-// Takes a field's text over into its member. A hexadecimal text of digits,
-// a-f, A-F, x and X (an optional 0x prefix) is stored in 16 bits, an empty
-// text as 0; any other text shows "输入的十六进制数无效" and leaves the member
-// as it was. A decimal text is stored in the member's width; a text that is
-// not a decimal number shows "输入的十进制数据无效" and leaves the member.
-void TakeHexField(std::string_view text, uint16_t& member, Interaction& ui);
-void TakeDecimalField(std::string_view text, uint16_t& member, Interaction& ui);
-void TakeDecimalField(std::string_view text, uint8_t& member, Interaction& ui);
+struct FormField;
+
+// Takes a field's text over into its member. A hexadecimal text (an optional
+// 0x or 0X, then hexadecimal digits only) is stored in 16 bits, an empty
+// text as 0; a decimal text (digits only) is stored in the member's width.
+// Any other text, and a number the member cannot hold, shows
+// "输入的十六进制数无效" or "输入的十进制数据无效" with the field and the text,
+// and leaves the member as it was. True when the member took the value.
+bool TakeHexField(const FormField& field, uint16_t& member, Interaction& ui);
+bool TakeDecimalField(const FormField& field, uint16_t& member, Interaction& ui);
+bool TakeDecimalField(const FormField& field, uint8_t& member, Interaction& ui);
 
 }  // namespace velkor

@@ -134,7 +134,7 @@ void PropertyForm::AddNumber(const std::string& label, int32_t value,
     f.value = std::to_string(value);
     Bind(f, [this, value, take = std::move(take)](const FormField& field) {
         uint16_t v = static_cast<uint16_t>(value);
-        TakeDecimalField(field.value, v, ui_);
+        TakeDecimalField(field, v, ui_);
         take(v);
     });
 }
@@ -182,7 +182,7 @@ void PropertyForm::ShowRecordNumbers(const std::string& group, const IORecord& r
 
 void PropertyForm::TakeRecordNumbers(const std::string& group, IORecord& rec) {
     for (size_t i = 0; i < std::size(kRecordNumbers); ++i) {
-        TakeHexField(Find(kRecordNumbers[i], group)->value, rec.*kRecordMembers[i], ui_);
+        TakeHexField(*Find(kRecordNumbers[i], group), rec.*kRecordMembers[i], ui_);
     }
 }
 

@@ -163,13 +163,13 @@ bool SectionForm::Confirm() {
     CADSection& s = section_;
     Interaction& ui = UI();
     // (1) numbers, lists and check boxes.
-    TakeDecimalField(F(kDevice, "车站号").value, s.io.station, ui);
+    TakeDecimalField(F(kDevice, "车站号"), s.io.station, ui);
     TakeRecordNumbers(kDevice, s.io);
     TakeRecordNumbers(kLogic, s.logic);
-    TakeHexField(F(kStations, "上行车站号").value, s.upStation, ui);
-    TakeHexField(F(kStations, "下行车站号").value, s.downStation, ui);
-    TakeDecimalField(F(kGate, "防淹门ID1").value, s.floodGate1, ui);
-    TakeDecimalField(F(kGate, "防淹门ID2").value, s.floodGate2, ui);
+    TakeHexField(F(kStations, "上行车站号"), s.upStation, ui);
+    TakeHexField(F(kStations, "下行车站号"), s.downStation, ui);
+    TakeDecimalField(F(kGate, "防淹门ID1"), s.floodGate1, ui);
+    TakeDecimalField(F(kGate, "防淹门ID2"), s.floodGate2, ui);
     s.leftJoint = JointIndex(F(kJoints, "左").value, s.leftJoint);
     s.rightJoint = JointIndex(F(kJoints, "右").value, s.rightJoint);
     // (2) the logic record's name.

@@ -109,13 +109,13 @@ bool SwitchForm::LookUp(FormField& field) {
 void SwitchForm::TakeValues() {
     RailSwitch& sw = sw_;
     Interaction& ui = UI();
-    TakeDecimalField(F(kDevice, "车站号").value, sw.io.station, ui);
+    TakeDecimalField(F(kDevice, "车站号"), sw.io.station, ui);
     TakeRecordNumbers(kDevice, sw.io);
-    TakeDecimalField(F(kSwitchSection, "车站号").value, sw.switchSection.station, ui);
+    TakeDecimalField(F(kSwitchSection, "车站号"), sw.switchSection.station, ui);
     TakeRecordNumbers(kSwitchSection, sw.switchSection);
     TakeRecordNumbers(kLogic[0], sw.logic[0]);
     TakeRecordNumbers(kLogic[1], sw.logic[1]);
-    TakeHexField(F(kFront, "地址").value, sw.frontSwitch.address, ui);
+    TakeHexField(F(kFront, "地址"), sw.frontSwitch.address, ui);
     sw.frontPosition = ListIndex(F(kFront, "位置"), sw.frontPosition);
     sw.sectionJoint = ListIndex(F("绝缘结", "区段"), sw.sectionJoint);
     sw.straightJoint = ListIndex(F("绝缘结", "直股"), sw.straightJoint);
@@ -220,11 +220,11 @@ bool ThreeSwitchForm::Confirm() {
     CADThreeSwitch& sw = sw_;
     Interaction& ui = UI();
     // (1) values.
-    TakeDecimalField(F(kDevice, "车站号").value, sw.io.station, ui);
+    TakeDecimalField(F(kDevice, "车站号"), sw.io.station, ui);
     TakeRecordNumbers(kDevice, sw.io);
-    TakeDecimalField(F(kSwitchSection, "车站号").value, sw.switchSection.station, ui);
+    TakeDecimalField(F(kSwitchSection, "车站号"), sw.switchSection.station, ui);
     TakeRecordNumbers(kSwitchSection, sw.switchSection);
-    TakeHexField(F(kFront, "地址号").value, sw.frontSwitch.address, ui);
+    TakeHexField(F(kFront, "地址号"), sw.frontSwitch.address, ui);
     sw.frontPosition = ListIndex(F(kFront, "位置"), sw.frontPosition);
     const char* legs[] = {"区段", "直股", "上斜股", "下斜股"};
     for (size_t i = 0; i < 4; ++i) {

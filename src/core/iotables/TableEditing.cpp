@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "common/Numbers.h"
 #include "common/Text.h"
 #include "devices/CADSignal.h"
 #include "devices/CADThreeSwitch.h"
@@ -14,33 +15,15 @@
 namespace velkor {
 
 std::optional<uint16_t> ParseHexField(std::string_view text) {
-    for (char c : text) {
-        if (!std::isxdigit(static_cast<unsigned char>(c)) && c != 'x' && c != 'X')
-            return std::nullopt;
-    }
-    std::string_view digits = text;
-    if (digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        digits.remove_prefix(2);
-    }
-    // Read as a hexadecimal number is read: up to the first character that
-    // is not a hexadecimal digit.
-    uint32_t v = 0;
-    for (char c : digits) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) break;
-        const int d =
-            std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10);
-        v = ((v << 4) | static_cast<uint32_t>(d)) & 0xFFFFFFu;
-    }
-    return static_cast<uint16_t>(v);
+    const NumberText read = ReadHexNumber(text, 0xFFFF);
+    if (!read) return std::nullopt;
+    return static_cast<uint16_t>(read.value);
 }
 
 std::optional<uint16_t> ParseDecimalField(std::string_view text) {
-    uint32_t v = 0;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        v = (v * 10 + static_cast<uint32_t>(c - '0')) & 0xFFFFFFu;
-    }
-    return static_cast<uint16_t>(v);
+    const NumberText read = ReadDecimalNumber(text, 0xFFFF);
+    if (!read) return std::nullopt;
+    return static_cast<uint16_t>(read.value);
 }
 
 uint16_t SignalTypeFromName(std::u16string_view name) {

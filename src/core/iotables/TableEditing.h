@@ -24,9 +24,9 @@ inline constexpr const char* kMsgConfirmDelete = "确认删除这个设备？";
 inline constexpr const char* kMsgCombinationNotFound =
     "输入表中没有找到对应的设备，请确认区段输入表中数据！";
 
-// The number checks of the table grids and the device dialogs. Hexadecimal
-// takes digits, a-f, A-F, x and X with an optional 0x prefix; decimal takes
-// digits only. Both keep 16 bits; an empty text is 0; nothing when refused.
+// A 16-bit field's number as the grids read it (see ReadHexNumber and
+// ReadDecimalNumber): an empty text is 0; nothing for a text that is not a
+// number or a number over 0xFFFF.
 std::optional<uint16_t> ParseHexField(std::string_view text);
 std::optional<uint16_t> ParseDecimalField(std::string_view text);
 

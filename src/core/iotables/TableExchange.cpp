@@ -170,11 +170,13 @@ Status TakeTextTable(const TextTable& table, TableGrid& grid) {
         for (size_t c = 0; c < desc.columns.size(); ++c) {
             const std::string value = text(c);
             if (value.empty() || value == grid.Cell(r, c)) continue;
-            if (!grid.Edit(r, c, value, ui)) {
-                return Status::Damaged("第 " + std::to_string(r + 2) + " 行第 " +
-                                       std::to_string(c + 1) + " 列（" + desc.columns[c].header +
-                                       "）：" + ui.last);
-            }
+            const auto where = [&] {
+                return "第 " + std::to_string(r + 2) + " 行第 " + std::to_string(c + 1) + " 列（" +
+                       desc.columns[c].header + "）：";
+            };
+            if (std::string refused = grid.NumberRefusal(r, c, value); !refused.empty())
+                return Status::Damaged(where() + refused);
+            if (!grid.Edit(r, c, value, ui)) return Status::Damaged(where() + ui.last);
         }
     }
     return {};

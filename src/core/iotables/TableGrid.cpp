@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/Numbers.h"
 #include "common/Text.h"
 #include "devices/CADSignal.h"
 #include "document/CVelkorDoc.h"
@@ -260,38 +261,44 @@ bool TableGrid::OpensRelayDialog(size_t row, size_t column) const {
     return CellColour(row, column) == Colour::Green;
 }
 
-bool TableGrid::Edit(size_t row, size_t column, std::string_view text, Interaction& ui) {
+std::string TableGrid::NumberRefusal(size_t row, size_t column, std::string_view text) const {
     const GridColumn& c = desc_.columns[column];
+    bool hex = false;
     switch (c.kind) {
-        case Kind::Text: {
-            const size_t limit = c.field->size - 1;
-            if (ToGbk(FromUtf8(text)).size() > limit) {
-                char message[512];
-                std::snprintf(message, sizeof message, kMsgCellTooLong, static_cast<int>(row + 1),
-                              c.header, static_cast<int>(limit), std::string(text).c_str());
-                ui.Warning(message);
-                return false;
-            }
-            break;
-        }
         case Kind::Decimal:
-            if (!ParseDecimalField(text)) {
-                ui.Warning(kMsgBadDecimal);
-                return false;
-            }
             break;
         case Kind::Relay:
             // A relay the row lacks is never stored: any text may stand there.
-            if (!OpensRelayDialog(row, column)) break;
+            if (!OpensRelayDialog(row, column)) return {};
             [[fallthrough]];
         case Kind::Hex:
-            if (!ParseHexField(text)) {
-                ui.Warning(kMsgBadHex);
-                return false;
-            }
+            hex = true;
             break;
+        case Kind::Text:
         case Kind::SignalType:
-            break;
+            return {};
+    }
+    const NumberText read = hex ? ReadHexNumber(text, 0xFFFF) : ReadDecimalNumber(text, 0xFFFF);
+    if (read) return {};
+    return std::string(hex ? kMsgBadHex : kMsgBadDecimal) + "：" +
+           NumberFaultText(read, text, hex, 0xFFFF);
+}
+
+bool TableGrid::Edit(size_t row, size_t column, std::string_view text, Interaction& ui) {
+    const GridColumn& c = desc_.columns[column];
+    if (c.kind == Kind::Text) {
+        const size_t limit = c.field->size - 1;
+        if (ToGbk(FromUtf8(text)).size() > limit) {
+            char message[512];
+            std::snprintf(message, sizeof message, kMsgCellTooLong, static_cast<int>(row + 1),
+                          c.header, static_cast<int>(limit), std::string(text).c_str());
+            ui.Warning(message);
+            return false;
+        }
+    }
+    if (std::string refused = NumberRefusal(row, column, text); !refused.empty()) {
+        ui.Warning(refused + "（第 " + std::to_string(row + 1) + " 行“" + c.header + "”）");
+        return false;
     }
     rows_[row].cells[column] = std::string(text);
     return true;

@@ -94,8 +94,14 @@ public:
     bool Edit(size_t row, size_t column, std::string_view text) {
         return Edit(row, column, text, ui_);
     }
+    // The person the grid tells.
+    Interaction& UI() const { return ui_; }
     // The same, telling `ui` why a text is refused.
     bool Edit(size_t row, size_t column, std::string_view text, Interaction& ui);
+    // Why the number cell at `row`, `column` refuses `text` ("输入的十六进制数据无效：
+    // “12x”不是十六进制数"), empty when the text is a number the field holds
+    // or the cell takes no number. Edit adds the row and the column.
+    std::string NumberRefusal(size_t row, size_t column, std::string_view text) const;
     // The relay dialog: its title "<name> : <header>", the cell as board and
     // position, and the cell set from them.
     std::string RelayTitle(size_t row, size_t column) const;

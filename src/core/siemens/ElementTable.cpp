@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "common/NameIndex.h"
+#include "common/Numbers.h"
 #include "common/Text.h"
 #include "devices/CADSection.h"
 #include "devices/RailSwitch.h"
@@ -29,10 +30,12 @@ constexpr size_t kOutput = 102;     // M
 
 bool EndsWithF(const std::u16string& s) { return !s.empty() && s.back() == u'F'; }
 
-// A number cell: its leading digits modulo 65536, 0 without any, 0xFFFF
-// for an empty cell.
-uint16_t CellNumber(const std::u16string& text) {
-    return text.empty() ? 0xFFFF : CellLeadingNumber(text);
+// A number cell's text, spaces around it aside.
+std::string CellNumberText(const std::u16string& cell) {
+    std::string text = ToUtf8(cell);
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 
 // The 地址号 of the first row of each name of a table.
@@ -159,8 +162,19 @@ Status ReadElementWorkbook(const fs::path& file, FileStore& files, std::vector<R
                                    ToUtf8(kind));
         e.SetText(kElement, kElementBytes, name);
         e.SetText(kKind, kKindBytes, kind);
-        for (uint32_t c = 3; c <= 13; ++c)
-            e.SetU16(kKindId + 2 * (c - 3), CellNumber(x.GetCell(r, c)));
+        for (uint32_t c = 3; c <= 13; ++c) {
+            // An empty cell is an unset number; any other is a decimal
+            // number read whole, or the import is refused.
+            const std::string text = CellNumberText(x.GetCell(r, c));
+            const NumberText number = ReadDecimalNumber(text, 0xFFFF);
+            if (!number) {
+                return Status::Damaged("第 " + std::to_string(r) + " 行 " +
+                                       static_cast<char>('A' + c - 1) + " 列：" +
+                                       NumberFaultText(number, text, false, 0xFFFF));
+            }
+            e.SetU16(kKindId + 2 * (c - 3),
+                     text.empty() ? uint16_t{0xFFFF} : static_cast<uint16_t>(number.value));
+        }
         rows.push_back(std::move(e));
     }
     return {};

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/Text.h"
@@ -133,11 +134,31 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
     return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
 }
 
+namespace {
+// Keeps the refusal of an edit to tell it once the editor has gone.
+class KeptWarning : public SilentInteraction {
+public:
+    void Warning(const std::string& text) override { text_ = text; }
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+}  // namespace
+
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!grid_ || role != Qt::EditRole || !index.isValid()) return false;
+    KeptWarning refused;
     const bool taken =
         grid_->Edit(static_cast<size_t>(index.row()), static_cast<size_t>(index.column()),
-                    value.toString().toStdString());
+                    value.toString().toStdString(), refused);
+    // A message box opened while the editor is losing the focus would keep
+    // the editor and the grid's focus fighting: the editor closes first, the
+    // cell keeps its old text, then the refusal is shown.
+    if (!taken && !refused.Text().empty()) {
+        QTimer::singleShot(0, this,
+                           [grid = grid_, text = refused.Text()] { grid->UI().Warning(text); });
+    }
     // A new 类型 recolours the row's relay cells.
     if (taken)
         emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));

@@ -26,8 +26,8 @@ using testing::TempDir;
 // corpus beside the repository where there is one (it may hold more).
 std::vector<fs::path> CorpusStations() {
     std::vector<fs::path> out;
-    for (const fs::path& root : {fs::path(VELKOR_FIXTURES_DIR) / "corpus",
-                                fs::path(VELKOR_SHARED_CORPUS_DIR)}) {
+    for (const fs::path& root :
+         {fs::path(VELKOR_FIXTURES_DIR) / "corpus", fs::path(VELKOR_SHARED_CORPUS_DIR)}) {
         std::error_code ec;
         if (!fs::is_directory(root, ec)) continue;
         for (const auto& entry : fs::directory_iterator(root)) {
@@ -54,7 +54,8 @@ std::map<std::string, std::vector<uint8_t>> FilesUnder(const fs::path& root) {
 // Copies a read-only station folder into a writable one of its own.
 fs::path CopyStation(const fs::path& from, const TempDir& dir) {
     fs::path to = dir / from.filename().string();
-    for (int n = 2; fs::exists(to); ++n) to = dir / (from.filename().string() + "-" + std::to_string(n));
+    for (int n = 2; fs::exists(to); ++n)
+        to = dir / (from.filename().string() + "-" + std::to_string(n));
     fs::copy(from, to, fs::copy_options::recursive);
     for (const auto& entry : fs::recursive_directory_iterator(to)) {
         fs::permissions(entry.path(), fs::perms::owner_write, fs::perm_options::add);

@@ -29,27 +29,40 @@ TEST(FormFields, HexFieldsShowAndTakeOverAsTheDialogsDo) {
     struct Case {
         const char* text;
         uint16_t stored;
-        bool refused;
+        const char* refusal;  // what follows the field's name, or nothing
     };
     for (const Case& c :
-         {Case{"12", 0x0012, false}, Case{"0x1a", 0x001A, false}, Case{"0X00FF", 0x00FF, false},
-          Case{"", 0, false}, Case{"12G", 0x0777, true}, Case{"1 2", 0x0777, true}}) {
+         {Case{"12", 0x0012, nullptr}, Case{"0x1a", 0x001A, nullptr},
+          Case{"0X00FF", 0x00FF, nullptr}, Case{"", 0, nullptr},
+          Case{"12G", 0x0777, "“12G”不是十六进制数"}, Case{"12x", 0x0777, "“12x”不是十六进制数"},
+          Case{"10000", 0x0777, "“10000”超过 0XFFFF"}}) {
         SCOPED_TRACE(c.text);
         ScriptedInteraction ui;
         uint16_t member = 0x0777;
-        TakeHexField(c.text, member, ui);
+        const FormField field{"继电器2信息", "地址号", FormField::Kind::Hex, {}, c.text};
+        EXPECT_EQ(TakeHexField(field, member, ui), c.refusal == nullptr);
         EXPECT_EQ(member, c.stored);
-        EXPECT_EQ(ui.Messages("warning"), c.refused
-                                              ? std::vector<std::string>{"输入的十六进制数无效"}
-                                              : std::vector<std::string>{});
+        EXPECT_EQ(
+            ui.Messages("warning"),
+            c.refusal
+                ? std::vector<std::string>{std::string(
+                                               "输入的十六进制数无效：继电器2信息 › 地址号 ") +
+                                           c.refusal}
+                : std::vector<std::string>{});
     }
+    // A decimal field is refused past its member's width, never wrapped.
     ScriptedInteraction ui;
     uint8_t gate = 9;
-    TakeDecimalField("300", gate, ui);  // kept in the member's 8 bits
-    EXPECT_EQ(gate, 300 & 0xFF);
-    TakeDecimalField("3a", gate, ui);
-    EXPECT_EQ(gate, 300 & 0xFF);
-    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"输入的十进制数据无效"});
+    FormField field{"", "防淹门ID1", FormField::Kind::Decimal, {}, "300"};
+    EXPECT_FALSE(TakeDecimalField(field, gate, ui));
+    field.value = "3a";
+    EXPECT_FALSE(TakeDecimalField(field, gate, ui));
+    field.value = "255";
+    EXPECT_TRUE(TakeDecimalField(field, gate, ui));
+    EXPECT_EQ(gate, 255);
+    EXPECT_EQ(ui.Messages("warning"),
+              (std::vector<std::string>{"输入的十进制数据无效：防淹门ID1 “300”超过 255",
+                                        "输入的十进制数据无效：防淹门ID1 “3a”不是十进制数"}));
 }
 
 TEST(DisplayNameGroup, FollowsTheNameFieldOrTakesItsOwnText) {
@@ -152,7 +165,9 @@ TEST_F(Panel, ConfirmTakesTheFieldsOverAndKeepsARefusedNumber) {
     Value("显示名称") = "九";
     Value("背景2") = "#00FF00";
     ASSERT_TRUE(form.Confirm());
-    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"输入的十六进制数无效"});
+    EXPECT_EQ(
+        ui.Messages("warning"),
+        std::vector<std::string>{"输入的十六进制数无效：设备信息 › 地址号 “12G”不是十六进制数"});
     EXPECT_EQ(light.io.address, 0x40);  // refused: as it was
     EXPECT_EQ(light.io.word, 0x001A);
     EXPECT_EQ(light.io.station, 3);

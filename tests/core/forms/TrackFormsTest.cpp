@@ -249,7 +249,9 @@ TEST_F(SignalDialog, ConfirmKeepsARefusedNumberAndTakesTheRest) {
     Set(*form, "信号特开") = "1";
     Set(*form, "Btn2地址号") = "0x1a";
     ASSERT_TRUE(form->Confirm());
-    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"输入的十六进制数无效"});
+    EXPECT_EQ(
+        ui.Messages("warning"),
+        std::vector<std::string>{"输入的十六进制数无效：设备信息 › 地址号 “12G”不是十六进制数"});
     EXPECT_EQ(signal.io.address, 0x10);
     EXPECT_EQ(signal.io.button, 0x12);
     EXPECT_EQ(signal.overlapTypes, 3);

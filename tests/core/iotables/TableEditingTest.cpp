@@ -16,7 +16,8 @@ TEST(TableEditing, NumberChecks) {
     EXPECT_EQ(ParseDecimalField("12"), 12);
     EXPECT_EQ(ParseDecimalField(""), 0);
     EXPECT_EQ(ParseDecimalField("12x"), std::nullopt);
-    EXPECT_EQ(ParseDecimalField("70000"), static_cast<uint16_t>(70000));
+    EXPECT_EQ(ParseDecimalField("70000"), std::nullopt);  // refused, never wrapped
+    EXPECT_EQ(ParseHexField("12x"), std::nullopt);
     EXPECT_EQ(ParseHexField("1A"), 0x001A);
     EXPECT_EQ(ParseHexField("0x1a"), 0x001A);
     EXPECT_EQ(ParseHexField("0X0012"), 0x0012);

@@ -80,10 +80,13 @@ TEST(TableGrid, CellEditsAreCheckedByColumn) {
         const char* message;
     };
     const Case cases[] = {
-        {1, "12x", false, "输入的十进制数据无效"},
+        {1, "12x", false, "输入的十进制数据无效：“12x”不是十进制数（第 1 行“地址号”）"},
+        {1, "65536", false, "输入的十进制数据无效：“65536”超过 65535（第 1 行“地址号”）"},
         {1, "12", true, nullptr},
         {2, "1A", true, nullptr},
-        {3, "0x1G", false, "输入的十六进制数据无效"},
+        {3, "0x1G", false, "输入的十六进制数据无效：“0x1G”不是十六进制数（第 1 行“字号”）"},
+        {3, "56x", false, "输入的十六进制数据无效：“56x”不是十六进制数（第 1 行“字号”）"},
+        {3, "0x12345", false, "输入的十六进制数据无效：“0x12345”超过 0XFFFF（第 1 行“字号”）"},
         {0, "一二三四五六七八", false, "第 1 行“名称”超过 15 个字节，请缩短：一二三四五六七八"},
         {0, "一二三四五六七", true, nullptr},
     };
@@ -238,10 +241,12 @@ TEST(CodeTableGrid, NumberingByTable) {
     sw.current = 1;
     ASSERT_TRUE(sw.Delete());
     EXPECT_EQ(Column(sw, 0), (std::vector<std::string>{"0", "2"}));
-    ASSERT_TRUE(sw.Edit(0, 2, "65538"));
-    EXPECT_EQ(sw.Records()[0].U16(18), 2);
+    ASSERT_TRUE(sw.Edit(0, 2, "65535"));
+    EXPECT_EQ(sw.Records()[0].U16(18), 65535);
+    EXPECT_FALSE(sw.Edit(0, 2, "65538"));  // refused, never wrapped
     EXPECT_FALSE(sw.Edit(0, 2, "12a"));
-    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"输入的十进制数据无效"});
+    EXPECT_EQ(sw.Records()[0].U16(18), 65535);
+    EXPECT_EQ(ui.Messages("warning").size(), 2u);
     // ElementCode: an empty row with the number of the row it goes before.
     std::vector<Row> elements;
     for (uint16_t i : {10, 11}) {

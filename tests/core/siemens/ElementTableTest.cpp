@@ -129,7 +129,7 @@ TEST_F(Elements, WorkbooksFromLibreOfficeRead) {
     const std::string csv =
         "A,B,C,D,E,F,G,H,I,J,K,L,M\n"
         "1,weiche,200,1,2,3,4,5,6,,0,0,0\n"
-        "G1,gleis,207,7,8,9,10,11,12,70000,0,0,0\n";
+        "G1,gleis,207,7,8,9,10,11,12,65535,0,0,0\n";
     testing::WriteBytes(dir / "interface_elements.csv",
                         std::vector<uint8_t>(csv.begin(), csv.end()));
     for (const char* ext : {"xls", "xlsx"}) {
@@ -142,7 +142,7 @@ TEST_F(Elements, WorkbooksFromLibreOfficeRead) {
         EXPECT_EQ(rows[0].Text(2, 64), u"1");
         EXPECT_EQ(rows[0].U16(84), 1);
         EXPECT_EQ(rows[0].U16(96), 0xFFFF);  // empty J
-        EXPECT_EQ(rows[1].U16(96), 70000 % 65536);
+        EXPECT_EQ(rows[1].U16(96), 65535);
         EXPECT_EQ(rows[1].U16(0), 1);
     }
     ExcelHelper x;
@@ -152,6 +152,39 @@ TEST_F(Elements, WorkbooksFromLibreOfficeRead) {
     const Status s = ReadElementWorkbook(dir / "other.xls", DefaultFileStore(), rows);
     EXPECT_FALSE(s);
     EXPECT_EQ(s.Message(), kMsgNoElementSheet);
+}
+
+// A number cell is read whole: a number past 16 bits or a text with a
+// stray character refuses the import with its row and column, nothing read.
+TEST_F(Elements, ANumberCellIsReadWholeOrTheImportIsRefused) {
+    TempDir dir;
+    struct Case {
+        const char* j;
+        const char* message;
+    };
+    for (const Case& c : {Case{"70000", "第 3 行 J 列：“70000”超过 65535"},
+                          Case{"12x", "第 3 行 J 列：“12x”不是十进制数"}, Case{" 12 ", nullptr}}) {
+        SCOPED_TRACE(c.j);
+        ExcelHelper x;
+        x.NewWorkbook(FromUtf8(kElementSheet));
+        for (uint32_t r : {2u, 3u}) {
+            x.SetCell(r, 1, u"G" + FromUtf8(std::to_string(r)));
+            x.SetCell(r, 2, u"gleis");
+            x.SetCell(r, 3, u"207");
+        }
+        x.SetCell(3, 10, FromUtf8(c.j));
+        ASSERT_TRUE(x.SaveAs(dir / "e.xls"));
+        std::vector<Row> rows;
+        const Status s = ReadElementWorkbook(dir / "e.xls", DefaultFileStore(), rows);
+        if (c.message) {
+            EXPECT_FALSE(s);
+            EXPECT_EQ(s.Message(), c.message);
+        } else {
+            ASSERT_TRUE(s) << s.Message();
+            ASSERT_EQ(rows.size(), 2u);
+            EXPECT_EQ(rows[1].U16(96), 12);
+        }
+    }
 }
 
 // The element workbook of the demo station read back by xlrd and by
