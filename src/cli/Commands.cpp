@@ -27,6 +27,7 @@
 #include "iotables/Generators.h"
 #include "iotables/TableEditing.h"
 #include "iotables/TableExchange.h"
+#include "iotables/TableNames.h"
 #include "iotables/TableText.h"
 #include "siemens/CodeBuilds.h"
 #include "siemens/ElementTable.h"
@@ -308,67 +309,28 @@ int CmdDemo(Context& c) {
 }
 
 // The tables by the names the command line knows them.
-struct TableRef {
-    const char* name;
-    std::function<const std::vector<Row>&(const CVelkorDoc&)> rows;
-    std::function<const RecordDesc&()> desc;
-    bool signal;
-};
-
-const std::vector<TableRef>& TableRefs() {
-    static const std::vector<TableRef> refs = [] {
-        std::vector<TableRef> r;
-        const char* inputNames[kInputTableCount] = {"section", "switch",  "signal",
-                                                    "logic",   "lingsan", "station"};
-        for (int i = 0; i < kInputTableCount; ++i) {
-            r.push_back(
-                {inputNames[i],
-                 [i](const CVelkorDoc& d) -> const std::vector<Row>& { return d.io.Table(i); },
-                 [i]() -> const RecordDesc& { return InputRecordDesc(i); }, i == kSignalTable});
-        }
-        r.push_back(
-            {"muti",
-             [](const CVelkorDoc& d) -> const std::vector<Row>& { return d.io.combinations; },
-             []() -> const RecordDesc& { return MutiSectionDesc(); }, false});
-        r.push_back({"relation",
-                     [](const CVelkorDoc& d) -> const std::vector<Row>& { return d.io.relations; },
-                     []() -> const RecordDesc& { return AddressRelationDesc(); }, false});
-        r.push_back(
-            {"PhysicalSectionCode",
-             [](const CVelkorDoc& d) -> const std::vector<Row>& { return d.codes.physical; },
-             []() -> const RecordDesc& { return PhysicalSectionCodeDesc(); }, false});
-        for (int i = 0; i < kSiemensTableCount; ++i) {
-            r.push_back(
-                {CodeTableDesc(i).name,
-                 [i](const CVelkorDoc& d) -> const std::vector<Row>& { return d.codes.Table(i); },
-                 [i]() -> const RecordDesc& { return CodeTableDesc(i); }, false});
-        }
-        return r;
-    }();
-    return refs;
+// The table named on the command line, or a message listing the names.
+std::optional<TableId> TableArgument(Context& c, const std::string& name) {
+    if (auto table = TableByName(name)) return table;
+    c.err << "velkor-cli: unknown table '" << name << "'; tables: " << TableNamesHelp()
+          << " (ASCII names in any case)\n";
+    return std::nullopt;
 }
 
 int CmdTables(Context& c) {
-    const std::string wanted = c.args.positional.size() > 1 ? c.args.positional[1] : "";
-    const TableRef* only = nullptr;
-    if (!wanted.empty()) {
-        for (const TableRef& t : TableRefs()) {
-            if (wanted == t.name) only = &t;
-        }
-        if (!only) {
-            c.err << "velkor-cli: unknown table '" << wanted << "'; tables:";
-            for (const TableRef& t : TableRefs()) c.err << ' ' << t.name;
-            c.err << '\n';
-            return 2;
-        }
+    std::optional<TableId> only;
+    if (c.args.positional.size() > 1) {
+        only = TableArgument(c, c.args.positional[1]);
+        if (!only) return 2;
     }
     CliInteraction ui(c.err, false);
     auto doc = OpenStation(c.args.positional[0], ui);
     if (!doc) return 1;
-    for (const TableRef& t : TableRefs()) {
-        if (only && only != &t) continue;
-        if (!only) c.out << "# " << t.name << '\n';
-        c.out << TableAsText(t.desc(), t.rows(*doc), t.signal);
+    for (const TableId& t : AllTables()) {
+        if (only && *only != t) continue;
+        if (!only) c.out << "# " << t.Name() << '\n';
+        c.out << TableAsText(TableRecord(t), TableRows(*doc, t),
+                             t == TableId{TableId::Kind::Input, kSignalTable});
     }
     return 0;
 }
@@ -637,17 +599,6 @@ int CmdProps(Context& c) {
     return 0;
 }
 
-// The input table named on the command line (ribbon name or file stem), or
-// a message listing the names.
-std::optional<int> TableArgument(Context& c, const std::string& name) {
-    const int table = InputTableByName(name);
-    if (table >= 0) return table;
-    c.err << "velkor-cli: unknown table '" << name
-          << "'; tables: 区段 道岔 信号机 逻辑区段 零散信息 车站信息表 (or Section Switch Signal "
-             "LogicSection Lingsan Station)\n";
-    return std::nullopt;
-}
-
 // velkor-cli table-export: one input table as its dialog shows it, as a
 // workbook of one sheet.
 int CmdTableExport(Context& c) {
@@ -655,26 +606,31 @@ int CmdTableExport(Context& c) {
         c.err << "Usage: velkor-cli table-export STATION.lcp TABLE FILE.xls\n";
         return 2;
     }
+    const auto table = TableArgument(c, c.args.positional[1]);
+    if (!table) return 2;
+    if (table->kind == TableId::Kind::Combination || table->kind == TableId::Kind::Relation) {
+        c.err << "velkor-cli: table-export takes an input table or a code table\n";
+        return 2;
+    }
     // A code table writes what its dialog's 导出Excel writes.
-    if (const auto code = CodeTableByName(c.args.positional[1])) {
+    if (table->kind == TableId::Kind::Code) {
+        const int code = table->index;
         CliInteraction ui(c.err, false);
         auto doc = OpenStation(c.args.positional[0], ui);
         if (!doc) return 1;
-        const auto& rows = *code < 0 ? doc->codes.physical : doc->codes.Table(*code);
-        const Status written =
-            WriteCodeTableWorkbook(rows, *code, PathFromUtf8(c.args.positional[2]), doc->Files());
+        const Status written = WriteCodeTableWorkbook(
+            TableRows(*doc, *table), code, PathFromUtf8(c.args.positional[2]), doc->Files());
         if (!written) c.err << "velkor-cli: " << written.Message() << '\n';
         return written ? 0 : 1;
     }
-    const auto table = TableArgument(c, c.args.positional[1]);
-    if (!table) return 2;
     CliInteraction ui(c.err, false);
     auto doc = OpenStation(c.args.positional[0], ui);
     if (!doc) return 1;
-    TableGrid grid(InputGridDesc(*table), ui);
-    grid.Load(doc->io.Table(*table));
-    const Status written = WriteTableWorkbook(GridTexts(grid), FromUtf8(InputTableTitle(*table)),
-                                              PathFromUtf8(c.args.positional[2]), doc->Files());
+    TableGrid grid(InputGridDesc(table->index), ui);
+    grid.Load(doc->io.Table(table->index));
+    const Status written =
+        WriteTableWorkbook(GridTexts(grid), FromUtf8(InputTableTitle(table->index)),
+                           PathFromUtf8(c.args.positional[2]), doc->Files());
     if (!written) {
         c.err << "velkor-cli: " << written.Message() << '\n';
         return 1;
@@ -691,20 +647,24 @@ int CmdTableImport(Context& c) {
     }
     const auto table = TableArgument(c, c.args.positional[1]);
     if (!table) return 2;
+    if (table->kind != TableId::Kind::Input) {
+        c.err << "velkor-cli: table-import takes one of the six input tables\n";
+        return 2;
+    }
     CliInteraction ui(c.err, false);
     auto doc = OpenStation(c.args.positional[0], ui);
     if (!doc) return 1;
     TextTable texts;
     Status read = ReadTextTable(PathFromUtf8(c.args.positional[2]), doc->Files(), texts);
-    TableGrid grid(InputGridDesc(*table), ui);
-    grid.Load(doc->io.Table(*table));
+    TableGrid grid(InputGridDesc(table->index), ui);
+    grid.Load(doc->io.Table(table->index));
     if (read) read = TakeTextTable(texts, grid);
     if (!read) {
         c.err << "velkor-cli: " << read.Message() << "; the station is not changed\n";
         return 1;
     }
     const int before = ui.Warnings();
-    StoreInputTable(*doc, *table, grid.Records());
+    StoreInputTable(*doc, table->index, grid.Records());
     if (ui.Warnings() != before) return 1;
     if (c.args.Has("save") && !doc->OnSaveDocument(doc->PathName())) return 1;
     return 0;
@@ -830,11 +790,14 @@ const std::vector<Command>& Commands() {
              const std::string devices = c.args.Value("devices");
              const bool ok = GenerateCiZcWorkbook(
                  doc.get(), ui, [&](const char* prompt) -> std::optional<fs::path> {
-                     ui.Info(prompt);
-                     const std::string& f =
-                         std::string_view(prompt) == kMsgChooseCiZcCodes ? codes : devices;
-                     if (f.empty()) return std::nullopt;
-                     return PathFromUtf8(f);
+                     // The options answer the prompts; a prompt is said only
+                     // when its option is missing, which counts as 取消.
+                     const bool isCodes = std::string_view(prompt) == kMsgChooseCiZcCodes;
+                     const std::string& f = isCodes ? codes : devices;
+                     if (!f.empty()) return PathFromUtf8(f);
+                     ui.Info(std::string(prompt) + "（没有 --" + (isCodes ? "codes" : "devices") +
+                             "，按取消处理）");
+                     return std::nullopt;
                  });
              return ok ? 0 : 1;
          },

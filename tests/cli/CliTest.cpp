@@ -284,6 +284,42 @@ TEST(CliTables, PrintsRowsWithTheGridFormats) {
     EXPECT_EQ(Cli({"tables", PathToUtf8(dir / "s.lcp"), "nope"}).code, 2);
 }
 
+// tables, table-export and table-import take the same names for a table:
+// the ribbon's, the dialog title, the file stem, the record name and the
+// short name, ASCII letters in any case.
+TEST(CliTables, EveryCommandTakesEveryNameOfATable) {
+    velkor::testing::TempDir dir;
+    const std::string station = PathToUtf8(dir / "Demo.lcp");
+    ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path())}).code, 0);
+    const std::string signals = Cli({"tables", station, "signal"}).out;
+    ASSERT_NE(signals.find("X1"), std::string::npos) << signals;
+    for (const char* name : {"Signal", "信号机", "SIGNAL", "信号机输入表", "SignalIO"}) {
+        const CliRun shown = Cli({"tables", station, name});
+        EXPECT_EQ(shown.code, 0) << name << shown.err;
+        EXPECT_EQ(shown.out, signals) << name;
+        const std::string file = PathToUtf8(dir / (std::string("s-") + name + ".xls"));
+        const CliRun exported = Cli({"table-export", station, name, file});
+        EXPECT_EQ(exported.code, 0) << name << exported.err;
+        const CliRun imported = Cli({"table-import", station, name, file});
+        EXPECT_EQ(imported.code, 0) << name << imported.err;
+    }
+    for (const char* name : {"muti", "MutiSection", "区段组合", "relation", "trackSECTIONcode",
+                             "西门子物理区段码位表"}) {
+        EXPECT_EQ(Cli({"tables", station, name}).code, 0) << name;
+    }
+    EXPECT_EQ(Cli({"table-export", station, "switchcode", PathToUtf8(dir / "c.xls")}).code, 0);
+    // A table the command cannot take is refused as such, before the station is read.
+    const CliRun combination =
+        Cli({"table-import", station, "区段组合", PathToUtf8(dir / "c.xls")});
+    EXPECT_EQ(combination.code, 2);
+    EXPECT_NE(combination.err.find("table-import takes one of the six input tables"),
+              std::string::npos)
+        << combination.err;
+    const CliRun unknown = Cli({"table-export", station, "信号", PathToUtf8(dir / "c.xls")});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_NE(unknown.err.find("信号机/signal"), std::string::npos) << unknown.err;
+}
+
 }  // namespace
 }  // namespace velkor::cli
 
@@ -343,8 +379,14 @@ TEST(CliGenerators, LogicTablesFromTheCommandLine) {
     EXPECT_NE(logic.out.find("\nIG\t"), std::string::npos) << logic.out;
     EXPECT_EQ(Cli({"repeat-io", station, "--yes"}).code, 0);
     EXPECT_EQ(Cli({"logic-table", station, "--yes"}).code, 0);
-    for (const char* table :
-         {"PhysicalSectionCode", "TrackSectionCode", "CrossCode", "SwitchCode"}) {
+    // PhysicalSectionCode is built from TrackSectionCode, which the demo's
+    // empty ElementCode leaves empty: nothing to build, and the command says so.
+    const CliRun empty = Cli({"build-codes", station, "PhysicalSectionCode", "--yes"});
+    EXPECT_EQ(empty.code, 1);
+    EXPECT_NE(empty.err.find("TrackSectionCode 中没有记录，无法创建物理区段码位表"),
+              std::string::npos)
+        << empty.err;
+    for (const char* table : {"TrackSectionCode", "CrossCode", "SwitchCode"}) {
         EXPECT_EQ(Cli({"build-codes", station, table, "--yes", "--save"}).code, 0) << table;
     }
     EXPECT_EQ(Cli({"build-codes", station, "ElementCode", "--yes"}).code, 2);
@@ -357,6 +399,28 @@ TEST(CliGenerators, LogicTablesFromTheCommandLine) {
 
 namespace velkor::cli {
 namespace {
+
+// The two options answer the command's two file prompts: given, the
+// prompt is not said; missing, it is said as a cancelled choice.
+TEST(CliCiZc, TheOptionsAnswerThePrompts) {
+    velkor::testing::TempDir dir;
+    const std::string station = PathToUtf8(dir / "Demo.lcp");
+    ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path())}).code, 0);
+    ExcelHelper x;
+    x.NewWorkbook();
+    x.SetCell(1, 1, u"编号");
+    ASSERT_TRUE(x.SaveAs(dir / "codes.xls"));
+    ASSERT_TRUE(x.SaveAs(dir / "devices.xls"));
+    const CliRun both = Cli({"cizc", station, "--codes", PathToUtf8(dir / "codes.xls"), "--devices",
+                             PathToUtf8(dir / "devices.xls")});
+    EXPECT_EQ(both.code, 1);  // the station has no interface workbook to fill
+    EXPECT_NE(both.err.find("缺少接口码位表"), std::string::npos) << both.err;
+    EXPECT_EQ(both.err.find("请先选择"), std::string::npos) << both.err;
+    const CliRun one = Cli({"cizc", station, "--codes", PathToUtf8(dir / "codes.xls")});
+    EXPECT_EQ(one.err.find("请先选择“CI_ZC接口码位数据”"), std::string::npos) << one.err;
+    EXPECT_NE(one.err.find("请先选择“设备编号”！（没有 --devices，按取消处理）"), std::string::npos)
+        << one.err;
+}
 
 TEST(CliWorkbook, DumpPrintsEveryCellEscaped) {
     velkor::testing::TempDir dir;

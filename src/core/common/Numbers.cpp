@@ -44,8 +44,7 @@ NumberText ReadDecimalNumber(std::string_view text, uint32_t max) {
     return ReadDigits(text, 10, max);
 }
 
-std::string NumberFaultText(const NumberText& read, std::string_view text, bool hex,
-                            uint32_t max) {
+std::string NumberFaultText(const NumberText& read, std::string_view text, bool hex, uint32_t max) {
     const std::string quoted = "“" + std::string(text) + "”";
     if (read.fault == NumberText::Fault::kTooLarge) {
         char limit[32];

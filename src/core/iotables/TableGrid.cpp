@@ -7,6 +7,7 @@
 #include "devices/CADSignal.h"
 #include "document/CVelkorDoc.h"
 #include "iotables/TableEditing.h"
+#include "iotables/TableNames.h"
 #include "tables/CodeTables.h"
 
 namespace velkor {
@@ -116,14 +117,8 @@ const GridDesc& CodeGridDesc(int codeTable) {
 }
 
 int InputTableByName(std::string_view name) {
-    static constexpr const char* kRibbon[kInputTableCount] = {"区段",     "道岔",     "信号机",
-                                                              "逻辑区段", "零散信息", "车站信息表"};
-    static constexpr const char* kStems[kInputTableCount] = {"Section",      "Switch",  "Signal",
-                                                             "LogicSection", "Lingsan", "Station"};
-    for (int i = 0; i < kInputTableCount; ++i) {
-        if (name == kRibbon[i] || name == kStems[i] || name == InputTableTitle(i)) return i;
-    }
-    return -1;
+    const auto id = TableByName(name);
+    return id && id->kind == TableId::Kind::Input ? id->index : -1;
 }
 
 namespace {

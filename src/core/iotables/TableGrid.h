@@ -47,9 +47,7 @@ const GridDesc& CombinationGridDesc();
 // The dialog of a code table (its index, -1 for PhysicalSectionCode): every
 // field in record order, numbers in decimal.
 const GridDesc& CodeGridDesc(int codeTable);
-// The input table of a ribbon name (区段, 道岔, 信号机, 逻辑区段, 零散信息,
-// 车站信息表) or file stem (Section, Switch, Signal, LogicSection, Lingsan,
-// Station), or -1.
+// The input table of any of its names (see TableByName), or -1.
 int InputTableByName(std::string_view name);
 
 // What the dialogs "道岔名称" and "新建信号机" give a new row.

@@ -14,6 +14,11 @@ constexpr size_t kElName = 2, kElNameBytes = 64, kElKind = 82, kElAddress = 96;
 }  // namespace
 
 std::optional<std::vector<Row>> BuildPhysicalSectionCode(const CVelkorDoc& doc) {
+    // Nothing to build from: a table of one row of zeros would look built.
+    if (doc.codes.Table(kTrackSectionCode).empty()) {
+        doc.UI().Warning(kMsgNoTrackSectionCodes);
+        return std::nullopt;
+    }
     std::vector<Row> grid;
     // A rebuild gives about as many rows as the table has.
     grid.reserve(doc.codes.physical.size() + 1);

@@ -10,6 +10,8 @@ class CVelkorDoc;
 
 inline constexpr const char* kAskBuildCodes = "是否确定创建码位表？";
 inline constexpr const char* kAskBuildCodesCaption = "提示";
+inline constexpr const char* kMsgNoTrackSectionCodes =
+    "TrackSectionCode 中没有记录，无法创建物理区段码位表";
 
 // "创建码位表" of the code tables that are derived from other data.
 // PhysicalSectionCode: runs of TrackSectionCode rows with one physical name.

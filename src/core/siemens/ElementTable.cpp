@@ -11,6 +11,7 @@
 #include "devices/CADSection.h"
 #include "devices/RailSwitch.h"
 #include "document/CVelkorDoc.h"
+#include "iotables/TableNames.h"
 #include "tables/CodeTables.h"
 #include "workbook/ExcelHelper.h"
 
@@ -265,11 +266,9 @@ bool ImportElements(CVelkorDoc& doc, const std::vector<Row>& read, bool appendMi
 }
 
 std::optional<int> CodeTableByName(std::string_view name) {
-    if (name == "PhysicalSectionCode") return -1;
-    for (int i = 0; i < kSiemensTableCount; ++i) {
-        if (name == CodeTableDesc(i).name) return i;
-    }
-    return std::nullopt;
+    const auto id = TableByName(name);
+    if (!id || id->kind != TableId::Kind::Code) return std::nullopt;
+    return id->index;
 }
 
 Status WriteCodeTableWorkbook(const std::vector<Row>& rows, int codeTable, const fs::path& file,

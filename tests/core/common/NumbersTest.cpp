@@ -49,7 +49,8 @@ TEST(Numbers, HexAndDecimalTextsAreReadWholeOrRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.hex ? "hex " : "decimal ") + c.text);
-        const NumberText read = c.hex ? ReadHexNumber(c.text, c.max) : ReadDecimalNumber(c.text, c.max);
+        const NumberText read =
+            c.hex ? ReadHexNumber(c.text, c.max) : ReadDecimalNumber(c.text, c.max);
         EXPECT_EQ(read.fault, c.fault);
         EXPECT_EQ(read.value, c.value);
     }

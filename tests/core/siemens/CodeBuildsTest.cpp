@@ -51,14 +51,13 @@ TEST_F(Builds, PhysicalSectionsAreRunsOfOnePhysicalName) {
 }
 
 TEST_F(Builds, PhysicalSectionsOfAnEmptyOrUnnamedTable) {
-    auto rows = *BuildPhysicalSectionCode(doc);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].Text(0, 16), u"");
-    EXPECT_EQ(rows[0].U16(20), 0);
+    // An empty TrackSectionCode is refused with the reason, not built as a row of zeros.
+    EXPECT_FALSE(BuildPhysicalSectionCode(doc));
+    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{kMsgNoTrackSectionCodes});
     // Rows without a physical name count on the initial, empty row.
     Track(u"", 3, 9);
     Track(u"", 4, 9);
-    rows = *BuildPhysicalSectionCode(doc);
+    auto rows = *BuildPhysicalSectionCode(doc);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].U16(20), 2);
 }
