@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "demo/DemoStation.h"
@@ -36,27 +37,35 @@ bool CopyWritten(const fs::path& root) {
     return false;
 }
 
-TEST(Recovery, AKilledProgramsEditIsOfferedAtTheNextStartAndANormalCloseLeavesNoCopy) {
-    TempDir dir;
-    const fs::path station = dir / "S.lcp";
-    const fs::path recovery = dir / "recovery";
-    {
-        ScriptedInteraction ui;
-        CVelkorDoc doc(ui);
-        doc.OnNewDocument();
-        BuildDemoStation(doc, {});
-        ASSERT_TRUE(doc.OnSaveDocument(station));
+// No copy folder left in the recovery folder (a running program's mark
+// is not a copy).
+bool NoCopyLeft(const fs::path& root) {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        if (it->is_directory()) return false;
     }
-    const auto saved = ReadBytes(station);
+    return true;
+}
 
-    // The program, in a process of its own (this test program run again
-    // as RecoveryProgram.RunsUntilKilled): opens the station, makes an edit
-    // and runs until it is killed, autosaving every second.
+void SaveDemo(const fs::path& station) {
+    ScriptedInteraction ui;
+    CVelkorDoc doc(ui);
+    doc.OnNewDocument();
+    BuildDemoStation(doc, {});
+    ASSERT_TRUE(doc.OnSaveDocument(station));
+}
+
+// Runs RecoveryProgram.RunsUntilKilled (this test program started again)
+// on the station until `until` holds, then kills it.
+void RunProgramAndKill(const fs::path& station, const fs::path& recovery, bool saveAfterCopy,
+                       const std::function<bool()>& until) {
     std::fflush(nullptr);
     const pid_t program = ::fork();
     if (program == 0) {
         ::setenv("VELKOR_RECOVERY_STATION", station.c_str(), 1);
         ::setenv("VELKOR_RECOVERY_FOLDER", recovery.c_str(), 1);
+        if (saveAfterCopy) ::setenv("VELKOR_RECOVERY_SAVE_AFTER_COPY", "1", 1);
         const char* args[] = {"velkor_gui_tests", "--gtest_filter=RecoveryProgram.RunsUntilKilled",
                               nullptr};
         ::execv("/proc/self/exe", const_cast<char* const*>(args));
@@ -65,13 +74,25 @@ TEST(Recovery, AKilledProgramsEditIsOfferedAtTheNextStartAndANormalCloseLeavesNo
     ASSERT_GT(program, 0);
     QElapsedTimer waited;
     waited.start();
-    while (!CopyWritten(recovery) && waited.elapsed() < 60000) {
+    while (!until() && waited.elapsed() < 60000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ::kill(program, SIGKILL);
     int status = 0;
     ::waitpid(program, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the program ended by itself: " << status;
+}
+
+TEST(Recovery, AKilledProgramsEditIsOfferedAtTheNextStartAndANormalCloseLeavesNoCopy) {
+    TempDir dir;
+    const fs::path station = dir / "S.lcp";
+    const fs::path recovery = dir / "recovery";
+    SaveDemo(station);
+    const auto saved = ReadBytes(station);
+
+    // The program opens the station, makes an edit and runs until it is
+    // killed, autosaving every second.
+    RunProgramAndKill(station, recovery, false, [&] { return CopyWritten(recovery); });
     ASSERT_TRUE(CopyWritten(recovery));
     // The station's own file was never touched.
     EXPECT_EQ(ReadBytes(station), saved);
@@ -81,8 +102,10 @@ TEST(Recovery, AKilledProgramsEditIsOfferedAtTheNextStartAndANormalCloseLeavesNo
     CVelkorApp app(&ui);
     app.UseRecoveryFolder(recovery);
     std::vector<RecoveryCopy> offered;
-    app.askRecovery = [&](const RecoveryCopy& copy) {
+    std::vector<RecoveryQuestion> asked;
+    app.askRecovery = [&](const RecoveryCopy& copy, const RecoveryQuestion& question) {
         offered.push_back(copy);
+        asked.push_back(question);
         return 1;
     };
     app.MainFrame().show();
@@ -90,6 +113,9 @@ TEST(Recovery, AKilledProgramsEditIsOfferedAtTheNextStartAndANormalCloseLeavesNo
     ASSERT_EQ(offered.size(), 1u);
     EXPECT_EQ(offered[0].original, PathToUtf8(station));
     EXPECT_GT(offered[0].savedAt, 0);
+    EXPECT_FALSE(offered[0].olderThanStation);
+    EXPECT_EQ(asked[0].text.rfind("Velkor 上次没有正常退出。", 0), 0u) << asked[0].text;
+    EXPECT_FALSE(asked[0].discardByDefault);
     CChildFrame* child = app.MainFrame().ActiveChild();
     ASSERT_NE(child, nullptr);
     CVelkorDoc& doc = child->Doc();
@@ -109,7 +135,72 @@ TEST(Recovery, AKilledProgramsEditIsOfferedAtTheNextStartAndANormalCloseLeavesNo
     ASSERT_TRUE(child->Save());
     EXPECT_NE(ReadBytes(station), saved);
     app.MainFrame().close();
-    EXPECT_TRUE(fs::is_empty(recovery));
+    EXPECT_TRUE(NoCopyLeft(recovery));
+}
+
+// Autosave, another edit, 保存, kill: the copy made before the save holds
+// older work than the disk and is not offered.
+TEST(Recovery, ASaveRemovesTheCopyItMadeOlderThanTheDisk) {
+    TempDir dir;
+    const fs::path station = dir / "S.lcp";
+    const fs::path recovery = dir / "recovery";
+    SaveDemo(station);
+    const auto before = ReadBytes(station);
+    RunProgramAndKill(station, recovery, true, [&] { return fs::exists(dir / "saved"); });
+    ASSERT_TRUE(fs::exists(dir / "saved"));
+    ASSERT_NE(ReadBytes(station), before);
+    EXPECT_TRUE(NoCopyLeft(recovery));
+
+    ScriptedInteraction ui;
+    CVelkorApp app(&ui);
+    app.UseRecoveryFolder(recovery);
+    int offers = 0;
+    app.askRecovery = [&](const RecoveryCopy&, const RecoveryQuestion&) { return ++offers, 1; };
+    app.MainFrame().show();
+    app.OfferRecoveries();
+    EXPECT_EQ(offers, 0);
+    EXPECT_TRUE(app.MainFrame().Children().empty());
+}
+
+// A copy put off with 以后再说 is offered at the next start again, but after
+// a normal quit it is not said that the program ended abnormally; a copy
+// older than the station file on disk is offered with 放弃 as the default.
+TEST(Recovery, APutOffCopyIsAskedAgainWithoutSayingTheProgramFailed) {
+    TempDir dir;
+    const fs::path station = dir / "S.lcp";
+    const fs::path recovery = dir / "recovery";
+    SaveDemo(station);
+    RunProgramAndKill(station, recovery, false, [&] { return CopyWritten(recovery); });
+    std::vector<RecoveryQuestion> asked;
+    const auto start = [&](int answer) {
+        ScriptedInteraction ui;
+        CVelkorApp app(&ui);
+        app.UseRecoveryFolder(recovery);
+        app.askRecovery = [&](const RecoveryCopy&, const RecoveryQuestion& question) {
+            asked.push_back(question);
+            return answer;
+        };
+        app.OfferRecoveries();
+    };  // each start ends normally
+    start(-1);
+    start(-1);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[0].text.find("上次没有正常退出"), std::string::npos);
+    EXPECT_EQ(asked[1].text.find("没有正常退出"), std::string::npos) << asked[1].text;
+    EXPECT_FALSE(asked[1].discardByDefault);
+
+    // Another program writes the station file: the copy is now older.
+    {
+        ScriptedInteraction ui;
+        CVelkorDoc doc(ui);
+        ASSERT_TRUE(doc.OnOpenDocument(station));
+        ASSERT_TRUE(doc.OnSaveDocument(station));
+    }
+    start(0);
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_TRUE(asked[2].discardByDefault);
+    EXPECT_NE(asked[2].text.find("副本可能比磁盘上的车站旧"), std::string::npos) << asked[2].text;
+    EXPECT_TRUE(NoCopyLeft(recovery));
 }
 
 // The program that the test above kills; it runs only when started by it.
@@ -127,7 +218,24 @@ TEST(RecoveryProgram, RunsUntilKilled) {
     auto label = std::make_unique<Label>();
     label->text = u"杀死之前的修改";
     label->SetDragPoints({40, 30}, {40, 30});
-    app.MainFrame().Children().front()->Doc().AddObject(std::move(label));
+    CChildFrame* child = app.MainFrame().Children().front();
+    child->Doc().AddObject(std::move(label));
+    // Asked by the test: once the first copy is written, another edit and
+    // 保存, then a mark beside the station for the test to kill on.
+    QTimer poll;
+    if (std::getenv("VELKOR_RECOVERY_SAVE_AFTER_COPY")) {
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!CopyWritten(recovery)) return;
+            poll.stop();
+            auto second = std::make_unique<Label>();
+            second->text = u"保存之前的修改";
+            second->SetDragPoints({80, 30}, {80, 30});
+            child->Doc().AddObject(std::move(second));
+            if (!child->Save()) ::_exit(4);
+            velkor::testing::WriteBytes(fs::path(station).parent_path() / "saved", {});
+        });
+        poll.start(20);
+    }
     QTimer::singleShot(60000, qApp, &QCoreApplication::quit);
     QApplication::exec();
     ::_exit(3);  // not killed in a minute: the test reports it

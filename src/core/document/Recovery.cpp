@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,19 @@ namespace velkor {
 namespace {
 constexpr const char* kAbout = "recovery.txt";
 constexpr const char* kStationName = "Station.lcp";
+
+constexpr const char* kSessionSuffix = ".session";
+
+// The station file's time of last writing, in nanoseconds; none when it
+// does not exist.
+std::optional<long long> StationStamp(const fs::path& station) {
+    std::error_code ec;
+    if (station.empty()) return std::nullopt;
+    const auto written = fs::last_write_time(station, ec);
+    if (ec) return std::nullopt;
+    return static_cast<long long>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count());
+}
 
 bool Running(long pid) {
     if (pid <= 0) return false;
@@ -30,7 +44,8 @@ fs::path RecoveryStore::SlotFolder(int slot) const {
     return root_ / (std::to_string(::getpid()) + "-" + std::to_string(slot));
 }
 
-Status RecoveryStore::Save(CVelkorDoc& doc, int slot, std::time_t now) {
+Status RecoveryStore::Save(CVelkorDoc& doc, int slot, std::time_t now,
+                           const RecoveryCopy* keptFrom) {
     // The new copy is written beside the old one and takes its place only
     // when complete, so a crash while saving still leaves the last copy.
     const fs::path folder = SlotFolder(slot);
@@ -44,8 +59,10 @@ Status RecoveryStore::Save(CVelkorDoc& doc, int slot, std::time_t now) {
         fs::remove_all(fresh, ec);
         return s;
     }
-    const std::string about = "original\t" + PathToUtf8(doc.PathName()) + "\nsaved\t" +
-                              std::to_string(static_cast<long long>(now)) + "\n";
+    std::string about = "original\t" + PathToUtf8(doc.PathName()) + "\nsaved\t" +
+                        std::to_string(static_cast<long long>(now)) + "\n";
+    const auto stamp = keptFrom ? keptFrom->stationStamp : StationStamp(doc.PathName());
+    if (stamp) about += "station\t" + std::to_string(*stamp) + "\n";
     if (!WriteFileAtomic(fresh / kAbout,
                          std::span(reinterpret_cast<const uint8_t*>(about.data()), about.size()))) {
         fs::remove_all(fresh, ec);
@@ -110,7 +127,9 @@ std::vector<RecoveryCopy> RecoveryStore::LeftBehind() {
         if (Running(pid) || name.find('.') != std::string::npos) continue;
         const auto about = ReadWholeFile(it->path() / kAbout);
         if (!about || !fs::exists(it->path() / kStationName)) continue;
-        RecoveryCopy copy{it->path(), it->path() / kStationName, {}, 0};
+        RecoveryCopy copy;
+        copy.folder = it->path();
+        copy.station = it->path() / kStationName;
         std::istringstream in(std::string(about->begin(), about->end()));
         std::string line;
         while (std::getline(in, line)) {
@@ -120,12 +139,77 @@ std::vector<RecoveryCopy> RecoveryStore::LeftBehind() {
             const std::string value = line.substr(tab + 1);
             if (key == "original") copy.original = value;
             if (key == "saved") copy.savedAt = static_cast<std::time_t>(std::atoll(value.c_str()));
+            if (key == "station") copy.stationStamp = std::atoll(value.c_str());
+        }
+        // Written since the copy: a different stamp now, or a file that
+        // appeared. A copy without a stamp compares its own time.
+        if (!copy.original.empty()) {
+            const auto now = StationStamp(PathFromUtf8(copy.original));
+            if (copy.stationStamp) {
+                copy.olderThanStation = now && *now != *copy.stationStamp;
+            } else if (now) {
+                copy.olderThanStation = *now / 1000000000 > static_cast<long long>(copy.savedAt);
+            }
         }
         out.push_back(std::move(copy));
     }
     std::sort(out.begin(), out.end(),
               [](const RecoveryCopy& a, const RecoveryCopy& b) { return a.savedAt > b.savedAt; });
     return out;
+}
+
+fs::path RecoveryStore::SessionMark() const {
+    return root_ / (std::to_string(::getpid()) + kSessionSuffix);
+}
+
+void RecoveryStore::BeginSession() {
+    std::error_code ec;
+    if (fs::exists(SessionMark(), ec)) return;
+    fs::create_directories(root_, ec);
+    WriteFileAtomic(SessionMark(), {});
+}
+
+void RecoveryStore::EndSession() {
+    std::error_code ec;
+    fs::remove(SessionMark(), ec);
+}
+
+bool RecoveryStore::ProgramEndedAbnormally() {
+    bool abnormal = false;
+    std::vector<fs::path> marks;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(root_, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const long pid = std::atol(name.c_str());
+        if (name.ends_with(kSessionSuffix) && pid != ::getpid() && !Running(pid))
+            marks.push_back(it->path());
+    }
+    for (const fs::path& mark : marks) {
+        abnormal = true;
+        std::error_code e;
+        fs::remove(mark, e);
+    }
+    return abnormal;
+}
+
+RecoveryQuestion AskAboutCopy(const RecoveryCopy& copy, bool abnormalEnd) {
+    char when[32] = "";
+    const std::time_t saved = copy.savedAt;
+    std::tm local{};
+    if (localtime_r(&saved, &local)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    const std::string station = copy.original.empty() ? "未保存的车站" : copy.original;
+    RecoveryQuestion q;
+    if (abnormalEnd) q.text = "Velkor 上次没有正常退出。\n";
+    q.text += "找到“" + station + "”的自动保存副本，保存于 " + when + "。\n";
+    if (copy.olderThanStation) {
+        q.text +=
+            "磁盘上的车站文件在这份副本之后又保存过：副本可能比磁盘上的车站旧，"
+            "恢复后再保存会覆盖较新的内容。\n";
+        q.discardByDefault = true;
+    }
+    q.text += "是否恢复这份副本？";
+    return q;
 }
 
 void RecoveryStore::Discard(const RecoveryCopy& copy) {

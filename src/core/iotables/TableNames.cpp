@@ -26,16 +26,16 @@ const std::vector<Names>& NameTable() {
         static constexpr const char* kStems[kInputTableCount] = {
             "Section", "Switch", "Signal", "LogicSection", "LingSan", "Station"};
         for (int i = 0; i < kInputTableCount; ++i) {
-            t.push_back({{TableId::Kind::Input, i},
-                         {kShort[i], kRibbon[i], kStems[i], InputTableTitle(i),
-                          InputRecordDesc(i).name}});
+            t.push_back(
+                {{TableId::Kind::Input, i},
+                 {kShort[i], kRibbon[i], kStems[i], InputTableTitle(i), InputRecordDesc(i).name}});
         }
         t.push_back({{TableId::Kind::Combination, 0},
                      {"muti", "区段组合", "MutiSection", MutiSectionDesc().name}});
-        t.push_back({{TableId::Kind::Relation, 0},
-                     {"relation", "Relation", AddressRelationDesc().name}});
-        t.push_back({{TableId::Kind::Code, -1},
-                     {PhysicalSectionCodeDesc().name, CodeGridDesc(-1).title}});
+        t.push_back(
+            {{TableId::Kind::Relation, 0}, {"relation", "Relation", AddressRelationDesc().name}});
+        t.push_back(
+            {{TableId::Kind::Code, -1}, {PhysicalSectionCodeDesc().name, CodeGridDesc(-1).title}});
         for (int i = 0; i < kSiemensTableCount; ++i) {
             t.push_back({{TableId::Kind::Code, i}, {CodeTableDesc(i).name, CodeGridDesc(i).title}});
         }
@@ -50,8 +50,7 @@ bool SameName(std::string_view a, std::string_view b) {
         const auto x = static_cast<unsigned char>(a[i]);
         const auto y = static_cast<unsigned char>(b[i]);
         // Only ASCII letters fold; the bytes of Chinese names compare as they are.
-        if (x != y && (x >= 0x80 || y >= 0x80 || std::tolower(x) != std::tolower(y)))
-            return false;
+        if (x != y && (x >= 0x80 || y >= 0x80 || std::tolower(x) != std::tolower(y))) return false;
     }
     return true;
 }
@@ -85,20 +84,28 @@ std::optional<TableId> TableByName(std::string_view name) {
 
 const std::vector<Row>& TableRows(const CVelkorDoc& doc, TableId table) {
     switch (table.kind) {
-    case TableId::Kind::Input: return doc.io.Table(table.index);
-    case TableId::Kind::Combination: return doc.io.combinations;
-    case TableId::Kind::Relation: return doc.io.relations;
-    case TableId::Kind::Code: break;
+        case TableId::Kind::Input:
+            return doc.io.Table(table.index);
+        case TableId::Kind::Combination:
+            return doc.io.combinations;
+        case TableId::Kind::Relation:
+            return doc.io.relations;
+        case TableId::Kind::Code:
+            break;
     }
     return table.index < 0 ? doc.codes.physical : doc.codes.Table(table.index);
 }
 
 const RecordDesc& TableRecord(TableId table) {
     switch (table.kind) {
-    case TableId::Kind::Input: return InputRecordDesc(table.index);
-    case TableId::Kind::Combination: return MutiSectionDesc();
-    case TableId::Kind::Relation: return AddressRelationDesc();
-    case TableId::Kind::Code: break;
+        case TableId::Kind::Input:
+            return InputRecordDesc(table.index);
+        case TableId::Kind::Combination:
+            return MutiSectionDesc();
+        case TableId::Kind::Relation:
+            return AddressRelationDesc();
+        case TableId::Kind::Code:
+            break;
     }
     return table.index < 0 ? PhysicalSectionCodeDesc() : CodeTableDesc(table.index);
 }
@@ -109,8 +116,8 @@ std::string TableNamesHelp() {
         if (!help.empty()) help += ", ";
         // An input table and the combinations by their Chinese and short
         // names; the others by their file stems.
-        const bool chinese = n.id.kind == TableId::Kind::Input ||
-                             n.id.kind == TableId::Kind::Combination;
+        const bool chinese =
+            n.id.kind == TableId::Kind::Input || n.id.kind == TableId::Kind::Combination;
         help += chinese ? n.names[1] + "/" + n.names[0] : n.names[0];
     }
     return help;

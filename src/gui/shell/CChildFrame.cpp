@@ -43,7 +43,9 @@ void CChildFrame::ShowState(const QString& suffix) {
 
 bool CChildFrame::Save() {
     if (doc_->PathName().empty()) return SaveAs();
-    return doc_->OnSaveDocument(doc_->PathName()).IsOk();
+    if (!doc_->OnSaveDocument(doc_->PathName())) return false;
+    if (saved_) saved_();
+    return true;
 }
 
 bool CChildFrame::SaveAs() {
@@ -52,6 +54,7 @@ bool CChildFrame::SaveAs() {
     fs::path path = PathFromUtf8(*chosen);
     if (path.extension() != ".lcp") path += ".lcp";
     if (!doc_->OnSaveDocument(path)) return false;
+    if (saved_) saved_();
     SetTitle(QString::fromStdString(PathToUtf8(path.filename())));
     if (savedAs_) savedAs_(QString::fromStdString(PathToUtf8(path)));
     return true;

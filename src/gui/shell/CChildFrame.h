@@ -41,6 +41,8 @@ public:
     void ShowState(const QString& suffix);
     // Called after a successful Save As with the new file.
     void SetSavedAsListener(std::function<void(const QString&)> f) { savedAs_ = std::move(f); }
+    // Told after every successful save (保存 and 另存为).
+    void SetSavedListener(std::function<void()> f) { saved_ = std::move(f); }
 
     // Save to the current file, asking for one when there is none.
     bool Save();
@@ -61,6 +63,7 @@ private:
     QString title_;
     bool closeConfirmed_ = false;
     std::function<void(const QString&)> savedAs_;
+    std::function<void()> saved_;
 };
 
 }  // namespace velkor::gui

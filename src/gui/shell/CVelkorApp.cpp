@@ -66,6 +66,8 @@ CChildFrame* CVelkorApp::Track(CChildFrame* child) {
         slots_.erase(child);
         recovery_.Remove(slot);
     });
+    // What is saved needs no copy: one kept would be older than the disk.
+    child->SetSavedListener([this, slot] { recovery_.Remove(slot); });
     return child;
 }
 
@@ -79,6 +81,7 @@ void CVelkorApp::AutosaveNow() {
             recovery_.Remove(it->second);
             continue;
         }
+        recovery_.BeginSession();
         const Status s = recovery_.Save(child->Doc(), it->second, std::time(nullptr));
         if (!s) failed.push_back(s.Message());
     }
@@ -88,20 +91,14 @@ void CVelkorApp::AutosaveNow() {
     }
 }
 
-int CVelkorApp::AskRecovery(const RecoveryCopy& copy) {
-    const QString when =
-        QDateTime::fromSecsSinceEpoch(copy.savedAt).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString station = copy.original.empty() ? QStringLiteral("未保存的车站")
-                                                  : QString::fromStdString(copy.original);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("恢复"),
-                    QStringLiteral("Velkor 上次没有正常退出。\n找到“%1”的自动保存副本，保存于 "
-                                   "%2。\n是否恢复这份副本？")
-                        .arg(station, when),
+int CVelkorApp::AskRecovery(const RecoveryCopy& copy, const RecoveryQuestion& question) {
+    QMessageBox box(copy.olderThanStation ? QMessageBox::Warning : QMessageBox::Question,
+                    QStringLiteral("恢复"), QString::fromStdString(question.text),
                     QMessageBox::NoButton, frame_.get());
     QPushButton* restore = box.addButton(QStringLiteral("恢复"), QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(QStringLiteral("放弃"), QMessageBox::DestructiveRole);
     box.addButton(QStringLiteral("以后再说"), QMessageBox::RejectRole);
-    box.setDefaultButton(restore);
+    box.setDefaultButton(question.discardByDefault ? discard : restore);
     box.exec();
     if (box.clickedButton() == restore) return 1;
     if (box.clickedButton() == discard) return 0;
@@ -109,8 +106,13 @@ int CVelkorApp::AskRecovery(const RecoveryCopy& copy) {
 }
 
 void CVelkorApp::OfferRecoveries() {
+    // Said only when a program really ended without closing; a copy put
+    // off with 以后再说 is offered again without it.
+    const bool abnormalEnd = recovery_.ProgramEndedAbnormally();
+    recovery_.BeginSession();
     for (const RecoveryCopy& copy : recovery_.LeftBehind()) {
-        const int answer = askRecovery ? askRecovery(copy) : AskRecovery(copy);
+        const RecoveryQuestion question = AskAboutCopy(copy, abnormalEnd);
+        const int answer = askRecovery ? askRecovery(copy, question) : AskRecovery(copy, question);
         if (answer == 0) RecoveryStore::Discard(copy);
         if (answer != 1) continue;
         MessageBatch batch(*ui_);
@@ -125,7 +127,8 @@ void CVelkorApp::OfferRecoveries() {
                 : QString::fromStdString(PathToUtf8(PathFromUtf8(copy.original).filename()));
         CChildFrame* child = Track(frame_->AddChild(std::move(doc), title));
         // Kept under this program's name before the old copy goes.
-        if (recovery_.Save(child->Doc(), slots_[child], copy.savedAt)) RecoveryStore::Discard(copy);
+        if (recovery_.Save(child->Doc(), slots_[child], copy.savedAt, &copy))
+            RecoveryStore::Discard(copy);
     }
 }
 
@@ -133,6 +136,7 @@ CVelkorApp::~CVelkorApp() {
     // The windows go first: each station's window takes its recovery copy
     // with it, which needs the slots still in place.
     frame_.reset();
+    recovery_.EndSession();
 }
 
 void CVelkorApp::NewDocument() {

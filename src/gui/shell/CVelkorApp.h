@@ -60,20 +60,24 @@ public:
     // The timer's work: saves the copies of the changed stations now.
     void AutosaveNow();
     // At start: offers each station that a program which did not end
-    // normally left a copy of.
+    // normally left a copy of; a copy older than its station file on disk
+    // is offered with that warning and 放弃 as the default.
     void OfferRecoveries();
     // The person's answer for one copy: 1 restore it, 0 discard it, -1
     // decide later. A message box unless replaced (tests).
-    std::function<int(const RecoveryCopy&)> askRecovery;
+    std::function<int(const RecoveryCopy&, const RecoveryQuestion&)> askRecovery;
     RecoveryStore& Recovery() { return recovery_; }
     // Keeps the recovery copies in another folder (tests).
-    void UseRecoveryFolder(const fs::path& root) { recovery_ = RecoveryStore(root); }
+    void UseRecoveryFolder(const fs::path& root) {
+        recovery_.EndSession();
+        recovery_ = RecoveryStore(root);
+    }
 
 private:
     // Gives a new station its recovery slot; the slot's copy goes when the
     // station's window does.
     CChildFrame* Track(CChildFrame* child);
-    int AskRecovery(const RecoveryCopy& copy);
+    int AskRecovery(const RecoveryCopy& copy, const RecoveryQuestion& question);
 
     std::unique_ptr<Interaction> ownUi_;
     Interaction* ui_;

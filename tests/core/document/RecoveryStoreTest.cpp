@@ -52,5 +52,60 @@ TEST(RecoveryStore, CopiesLeaveTheDocumentAsItWasAndSurviveAnInterruptedReplacem
     EXPECT_TRUE(fs::is_empty(dir / "recovery"));
 }
 
+// A copy whose station file was written after it is marked older than the
+// disk, also when it was made of a station not yet on disk; the question
+// says so and defaults to 放弃.
+TEST(RecoveryStore, ACopyKnowsWhetherTheStationWasWrittenAfterIt) {
+    TempDir dir;
+    ScriptedInteraction ui;
+    CVelkorDoc doc(ui);
+    doc.OnNewDocument();
+    ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
+    doc.AddObject(std::make_unique<Label>());
+    RecoveryStore store(dir / "recovery");
+    const auto leftBehind = [&] {
+        // As a process long gone left it (pid above Linux's limit).
+        const fs::path mine = dir / "recovery" / (std::to_string(::getpid()) + "-1");
+        if (fs::exists(mine)) fs::rename(mine, dir / "recovery" / "4194305-1");
+        auto left = store.LeftBehind();
+        EXPECT_EQ(left.size(), 1u);
+        return left.empty() ? RecoveryCopy{} : left[0];
+    };
+    ASSERT_TRUE(store.Save(doc, 1, 1000));
+    RecoveryCopy copy = leftBehind();
+    EXPECT_TRUE(copy.stationStamp);
+    EXPECT_FALSE(copy.olderThanStation);
+    const RecoveryQuestion fresh = AskAboutCopy(copy, false);
+    EXPECT_FALSE(fresh.discardByDefault);
+    EXPECT_EQ(fresh.text.find("没有正常退出"), std::string::npos);
+    EXPECT_EQ(AskAboutCopy(copy, true).text.rfind("Velkor 上次没有正常退出。\n找到“", 0), 0u);
+
+    ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
+    copy = leftBehind();
+    EXPECT_TRUE(copy.olderThanStation);
+    const RecoveryQuestion older = AskAboutCopy(copy, false);
+    EXPECT_TRUE(older.discardByDefault);
+    EXPECT_NE(older.text.find("恢复后再保存会覆盖较新的内容"), std::string::npos) << older.text;
+
+    // A copy restored and kept again keeps the stamp it was made on.
+    fs::remove_all(dir / "recovery");
+    ASSERT_TRUE(store.Save(doc, 1, 1000, &copy));
+    EXPECT_TRUE(leftBehind().olderThanStation);
+}
+
+// A program's mark is its own while it runs; a mark left by a process no
+// longer running is reported once.
+TEST(RecoveryStore, AProgramThatDidNotEndNormallyIsSaidOnce) {
+    TempDir dir;
+    RecoveryStore store(dir / "recovery");
+    store.BeginSession();
+    EXPECT_FALSE(store.ProgramEndedAbnormally());
+    testing::WriteBytes(dir / "recovery" / "4194305.session", {});
+    EXPECT_TRUE(store.ProgramEndedAbnormally());
+    EXPECT_FALSE(store.ProgramEndedAbnormally());
+    store.EndSession();
+    EXPECT_TRUE(fs::is_empty(dir / "recovery"));
+}
+
 }  // namespace
 }  // namespace velkor
