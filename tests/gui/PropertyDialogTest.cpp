@@ -13,12 +13,14 @@
 #include "AppTest.h"
 #include "demo/DemoStation.h"
 #include "devices/CADDevice.h"
+#include "devices/CADSection.h"
 #include "devices/CADSignal.h"
 #include "devices/Label.h"
 #include "devices/PanelObjects.h"
 #include "devices/RailSwitch.h"
 #include "dialogs/PropertyDialog.h"
 #include "document/EditHistory.h"
+#include "support/TestFiles.h"
 
 namespace velkor::gui {
 namespace {
@@ -156,9 +158,7 @@ TEST_F(DemoDialogs, SignalKindActsAtOnceAndAnEmptyListStaysEmpty) {
         EXPECT_TRUE(dynamic_cast<CADSignal&>(At(s)).button.HasWindow());
         dialog.reject();
     });
-    // Cancelled, the new kind and its button stay, as one undoable step.
-    EXPECT_TRUE(dynamic_cast<CADSignal&>(At(s)).button.HasWindow());
-    ASSERT_TRUE(doc().Undo());
+    // Cancelled, the signal is put back as it was: no new kind, no button.
     EXPECT_FALSE(dynamic_cast<CADSignal&>(At(s)).button.HasWindow());
 
     const size_t sw = IndexOf("RailSwitch");
@@ -169,6 +169,51 @@ TEST_F(DemoDialogs, SignalKindActsAtOnceAndAnEmptyListStaysEmpty) {
         dialog.accept();
     });
     EXPECT_EQ(dynamic_cast<RailSwitch&>(At(sw)).frontPosition, -1);
+}
+
+// 确定 with nothing typed changes no byte of any dialog's device, adds no
+// undo step and leaves the station unchanged; a lookup of another device's
+// name followed by Esc puts everything back.
+TEST_F(DemoDialogs, NothingChangedIsNoStep) {
+    velkor::testing::TempDir dir;
+    ASSERT_TRUE(doc().OnSaveDocument(dir / "Demo.lcp"));
+    for (const Kind& k : Kinds()) {
+        SCOPED_TRACE(k.cls);
+        const size_t i = IndexOf(k.cls);
+        const std::vector<uint8_t> before = Bytes(i);
+        DoubleClick(i, [&](QDialog& dialog) { dialog.accept(); });
+        EXPECT_EQ(Bytes(i), before);
+        EXPECT_FALSE(doc().CanUndo());
+        EXPECT_FALSE(doc().IsModified());
+    }
+    const size_t first = IndexOf("CADSection");
+    std::u16string other;
+    for (const auto& o : doc().Objects()) {
+        const auto* section = dynamic_cast<const CADSection*>(o.get());
+        if (section && o.get() != &At(first) && !section->io.Name().empty()) {
+            other = section->io.Name();
+        }
+    }
+    ASSERT_FALSE(other.empty());
+    const std::vector<uint8_t> before = Bytes(first);
+    for (const Qt::Key close : {Qt::Key_Escape, Qt::Key_unknown}) {
+        DoubleClick(first, [&](QDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>("设备信息/名称");
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromStdU16String(other));
+            QTest::keyClick(name, Qt::Key_Space);
+            // The lookup acts at once: the device takes the other's record.
+            EXPECT_EQ(dynamic_cast<CADSection&>(At(first)).io.Name(), other);
+            if (close == Qt::Key_Escape) {
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            } else {
+                dialog.reject();  // 取消
+            }
+        });
+        EXPECT_EQ(Bytes(first), before);
+        EXPECT_FALSE(doc().CanUndo());
+        EXPECT_FALSE(doc().IsModified());
+    }
 }
 
 }  // namespace

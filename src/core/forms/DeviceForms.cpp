@@ -65,14 +65,14 @@ public:
         });
     }
 
-    bool LookUp(FormField& field) override {
+    bool LookUpField(FormField& field) override {
         if (&field == Find("名称", kRelay2)) {
             const std::u16string text = FromUtf8(field.value);
             MatchIoRecord(tables_, text, gate_.relay2, UI());
             ShowRecordNumbers(kRelay2, gate_.relay2);
             return true;
         }
-        if (!DevicePanelForm::LookUp(field)) return false;
+        if (!DevicePanelForm::LookUpField(field)) return false;
         ShowRelay2();  // the paired match fills both relays
         return true;
     }
@@ -164,7 +164,7 @@ public:
         });
     }
 
-    bool LookUp(FormField& field) override {
+    bool LookUpField(FormField& field) override {
         if (&field != Find("名称")) return false;
         LookUpStationBox(tables_, FromUtf8(field.value), box_, UI());
         field.value = ToUtf8(box_.name);
@@ -226,9 +226,7 @@ std::unique_ptr<PropertyForm> TextForm(Label& label, Interaction& ui) {
     return form;
 }
 
-}  // namespace
-
-std::unique_ptr<PropertyForm> MakePropertyForm(CADGraphic& obj, CVelkorDoc& doc) {
+std::unique_ptr<PropertyForm> MakeFormOf(CADGraphic& obj, CVelkorDoc& doc) {
     const FormContext context{doc.io, doc.UI(), doc.hasLogicSections != 0,
                               doc.logicSectionsPerSwitch};
     const RuntimeClass& cls = obj.GetRuntimeClass();
@@ -313,6 +311,13 @@ std::unique_ptr<PropertyForm> MakePropertyForm(CADGraphic& obj, CVelkorDoc& doc)
         return form;
     }
     return nullptr;
+}
+}  // namespace
+
+std::unique_ptr<PropertyForm> MakePropertyForm(CADGraphic& obj, CVelkorDoc& doc) {
+    auto form = MakeFormOf(obj, doc);
+    if (form) form->RememberOpening();
+    return form;
 }
 
 }  // namespace velkor

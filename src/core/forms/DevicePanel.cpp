@@ -66,7 +66,7 @@ void DevicePanelForm::Edited(FormField& field) {
     Panel(kDisplay).enabled = group.TextEnabled();
 }
 
-bool DevicePanelForm::LookUp(FormField& field) {
+bool DevicePanelForm::LookUpField(FormField& field) {
     if (&field != &Panel(kName)) return false;
     const std::string typed = field.value;
     const std::u16string nameBefore = device_.io.Name();

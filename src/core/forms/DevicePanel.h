@@ -54,7 +54,7 @@ public:
     // The panel's fields as the device holds them now.
     void Refresh();
     void Edited(FormField& field) override;
-    bool LookUp(FormField& field) override;
+    bool LookUpField(FormField& field) override;
     bool Confirm() override;
 
 private:

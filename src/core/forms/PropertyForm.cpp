@@ -186,4 +186,18 @@ void PropertyForm::TakeRecordNumbers(const std::string& group, IORecord& rec) {
     }
 }
 
+void PropertyForm::RememberOpening() {
+    opening_.emplace();
+    for (const FormField& f : fields_) opening_->push_back(f.value);
+    lookedUp_ = false;
+}
+
+bool PropertyForm::Unchanged() const {
+    if (!opening_ || lookedUp_ || opening_->size() != fields_.size()) return false;
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].value != (*opening_)[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace velkor

@@ -72,10 +72,19 @@ public:
     virtual void Edited(FormField& field) { (void)field; }
     // The space bar in a name field: the lookup changes the device at once
     // and the fields show the device again. False for a field without one.
-    virtual bool LookUp(FormField& field) {
-        (void)field;
-        return false;
+    bool LookUp(FormField& field) {
+        const bool looked = LookUpField(field);
+        lookedUp_ = lookedUp_ || looked;
+        return looked;
     }
+    // "确定" as the dialog and `props` press it: a form whose fields are as
+    // they were when it opened, with no lookup since, leaves the device
+    // untouched (no label refitted, no step, no change mark); otherwise
+    // Confirm.
+    bool Accept() { return Unchanged() || Confirm(); }
+    // The fields as they are now are what the form opened with.
+    void RememberOpening();
+    bool Unchanged() const;
     // "确定": the fields taken over into the device in the dialog's order.
     // False when a field is refused before anything was taken over (the
     // dialog stays open). By default the bound fields below.
@@ -107,6 +116,10 @@ public:
     static int32_t ListIndex(const FormField& list, int32_t old);
 
 protected:
+    virtual bool LookUpField(FormField& field) {
+        (void)field;
+        return false;
+    }
     FormField& Add(std::string group, std::string label, FormField::Kind kind,
                    std::vector<std::string> entries = {});
     // A name field's text fits the 15 GBK bytes of a record, or the user
@@ -149,6 +162,8 @@ private:
     std::vector<FormField> fields_;
     std::vector<Bound> bound_;
     std::function<void()> after_;
+    std::optional<std::vector<std::string>> opening_;  // the values at opening
+    bool lookedUp_ = false;
 };
 
 // The form of an object's dialog, or nothing for a class without one (it

@@ -126,7 +126,7 @@ void SectionForm::Edited(FormField& field) {
     F(kDisplayGroup, "显示名称").enabled = group.TextEnabled();
 }
 
-bool SectionForm::LookUp(FormField& field) {
+bool SectionForm::LookUpField(FormField& field) {
     const std::u16string text = FromUtf8(field.value);
     const bool follows = F(kDisplayGroup, "显示名称是否与IO名称一致").Checked();
     if (&field == &F(kDevice, "名称")) {

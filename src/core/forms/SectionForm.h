@@ -14,7 +14,7 @@ public:
                 Interaction& ui);
 
     void Edited(FormField& field) override;
-    bool LookUp(FormField& field) override;
+    bool LookUpField(FormField& field) override;
     bool Confirm() override;
 
 private:

@@ -127,7 +127,7 @@ void SignalForm::Edited(FormField& field) {
     Refresh();
 }
 
-bool SignalForm::LookUp(FormField& field) {
+bool SignalForm::LookUpField(FormField& field) {
     if (&field != &F(kDevice, "IO名称")) return false;
     CADSignal& s = signal_;
     const std::u16string text = Text(field);

@@ -15,7 +15,7 @@ public:
     // "信号机类型" changes the signal at once (its embedded button is made,
     // placed or removed); the display-name check box its group.
     void Edited(FormField& field) override;
-    bool LookUp(FormField& field) override;
+    bool LookUpField(FormField& field) override;
     bool Confirm() override;
 
 private:

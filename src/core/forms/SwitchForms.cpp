@@ -72,7 +72,7 @@ void SwitchForm::Edited(FormField& field) {
     F(kDisplayGroup, "显示名称").enabled = group.TextEnabled();
 }
 
-bool SwitchForm::LookUp(FormField& field) {
+bool SwitchForm::LookUpField(FormField& field) {
     RailSwitch& sw = sw_;
     Interaction& ui = UI();
     const std::u16string text = Text(field);
@@ -189,7 +189,7 @@ void ThreeSwitchForm::ShowRecords() {
     F(kFront, "地址号").value = FormatHexField(sw_.frontSwitch.address);
 }
 
-bool ThreeSwitchForm::LookUp(FormField& field) {
+bool ThreeSwitchForm::LookUpField(FormField& field) {
     CADThreeSwitch& sw = sw_;
     const std::u16string text = Text(field);
     if (&field == &F(kSwitchSection, "名称")) {

@@ -13,7 +13,7 @@ public:
     SwitchForm(RailSwitch& sw, const FormContext& context);
 
     void Edited(FormField& field) override;
-    bool LookUp(FormField& field) override;
+    bool LookUpField(FormField& field) override;
     bool Confirm() override;
 
 private:
@@ -34,7 +34,7 @@ class ThreeSwitchForm : public PropertyForm {
 public:
     ThreeSwitchForm(CADThreeSwitch& sw, const FormContext& context);
 
-    bool LookUp(FormField& field) override;
+    bool LookUpField(FormField& field) override;
     bool Confirm() override;
 
 private:

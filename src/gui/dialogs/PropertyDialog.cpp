@@ -139,7 +139,8 @@ void PropertyDialog::Store() {
         } else if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable()) {
             fields[i].value = box->isChecked() ? "1" : "0";
         } else if (auto* list = qobject_cast<QComboBox*>(w)) {
-            fields[i].value = list->currentText().toStdString();
+            // A list showing no choice keeps the value it was given.
+            if (list->currentIndex() >= 0) fields[i].value = list->currentText().toStdString();
         } else if (auto* button = qobject_cast<QPushButton*>(w)) {
             fields[i].value = button->text().toStdString();
         }
@@ -190,7 +191,7 @@ void PropertyDialog::RunRules(size_t index) {
 
 void PropertyDialog::accept() {
     Store();
-    if (!form_.Confirm()) return;
+    if (!form_.Accept()) return;
     QDialog::accept();
 }
 

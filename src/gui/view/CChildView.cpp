@@ -445,10 +445,9 @@ void CChildView::DoubleClick(Point p) {
     if (CADGraphic* obj = ObjectAt(p)) {
         CADGraphic* owner = OwnerOf(obj);
         DocumentEdit edit(doc_, "属性", {owner ? owner : obj});
-        // A lookup changes the device even when the dialog is cancelled:
-        // the edit is kept either way.
-        EditObjectProperties(*obj, doc_, this, [this] { Refresh(); });
-        edit.Commit();
+        // A lookup or a rule changes the device while the dialog is open;
+        // 取消 and Esc drop the edit, which puts the device back as it was.
+        if (EditObjectProperties(*obj, doc_, this, [this] { Refresh(); })) edit.Commit();
         Refresh();
         return;
     }

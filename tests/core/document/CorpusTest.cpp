@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include "common/Text.h"
 #include "devices/CADSignal.h"
 #include "document/Arrange.h"
 #include "document/CVelkorDoc.h"
+#include "forms/PropertyForm.h"
+#include "iotables/TableGrid.h"
 #include "support/RecordingPainter.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TestFiles.h"
+#include "tables/CodeTables.h"
 
 // Stations written by another implementation of the station format: what
 // Velkor opens and saves without an edit must come out byte for byte, since
@@ -86,6 +90,17 @@ void ExpectSameFiles(const std::map<std::string, std::vector<uint8_t>>& before,
 
 class Corpus : public ::testing::Test {
 protected:
+    // Opens every station where it lies (nothing is saved) and runs `test` on it.
+    void ForEachStation(const std::function<void(CVelkorDoc&)>& test) {
+        for (const fs::path& station : CorpusStations()) {
+            SCOPED_TRACE(PathToUtf8(station));
+            CVelkorDoc doc(ui);
+            doc.Drawing().metrics = &metrics;
+            ASSERT_TRUE(doc.OnOpenDocument(station / "station.lcp"));
+            ui.log.clear();
+            test(doc);
+        }
+    }
     FixedTextMetrics metrics{7, 12};
     ScriptedInteraction ui{};
     TempDir dir;
@@ -146,6 +161,51 @@ TEST_F(Corpus, StoredDelayTimeRectanglesSurviveUndoAndRedo) {
     EXPECT_FALSE(again.IsModified());
     ASSERT_TRUE(again.OnSaveDocument(folder / "station.lcp"));
     ExpectSameFiles(before, folder);
+}
+
+// 确定 in the property dialog of any device of a station written elsewhere,
+// with nothing typed, changes no byte: no undo step, no change mark.
+TEST_F(Corpus, ConfirmingAnyPropertyDialogUnchangedChangesNothing) {
+    ForEachStation([&](CVelkorDoc& doc) {
+        std::vector<CADGraphic*> objects;
+        for (const auto& o : doc.Objects()) objects.push_back(o.get());
+        for (size_t i = 0; i < objects.size(); ++i) {
+            CADGraphic& obj = *objects[i];
+            const auto form = MakePropertyForm(obj, doc);
+            if (!form) continue;
+            SCOPED_TRACE(std::to_string(i) + " " + obj.GetRuntimeClass().name);
+            DocumentEdit edit(doc, "属性", {&obj});
+            EXPECT_TRUE(form->Accept());
+            edit.Commit();
+            EXPECT_FALSE(doc.CanUndo());
+            EXPECT_FALSE(doc.IsModified());
+            EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{});
+            if (doc.CanUndo()) return;  // the first is enough to see why
+        }
+    });
+}
+
+// A table dialog closed without an edit stores its grid: nothing of a
+// station written elsewhere may change by it (spare bytes, relays a signal
+// type lacks, names).
+TEST_F(Corpus, ATableDialogClosedUnchangedChangesNothing) {
+    ForEachStation([&](CVelkorDoc& doc) {
+        for (int t = 0; t < kInputTableCount; ++t) {
+            SCOPED_TRACE(InputTableTitle(t));
+            TableGrid grid(InputGridDesc(t), ui);
+            grid.Load(doc.io.Table(t));
+            StoreInputTable(doc, t, grid.Records());
+        }
+        for (int c = -1; c < kSiemensTableCount; ++c) {
+            SCOPED_TRACE(CodeGridDesc(c).title);
+            TableGrid grid(CodeGridDesc(c), ui);
+            grid.Load(c < 0 ? doc.codes.physical : doc.codes.Table(c));
+            StoreCodeTable(doc, c, grid.Records());
+        }
+        EXPECT_FALSE(doc.CanUndo());
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{});
+    });
 }
 
 }  // namespace

@@ -82,6 +82,11 @@ TEST_F(Elements, SortingTheLogicTableIsOneUndoStepAndASortedTableMakesNone) {
     ASSERT_TRUE(doc.Undo());
     EXPECT_EQ(names(), u"BAC");
     EXPECT_FALSE(doc.Undo());
+    // Saved in order, the station is not marked changed by writing the workbook.
+    ASSERT_TRUE(doc.Redo());
+    ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
+    ASSERT_TRUE(WriteElementTable(doc));
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(Elements, CreationNumbersKindsAndUpdateTakesTheSiemensColumns) {
