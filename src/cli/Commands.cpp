@@ -865,9 +865,10 @@ const std::vector<Command>& Commands() {
            "with --objects: fills the input tables, a row for every named device"}}},
         {"tables", "tables STATION.lcp [TABLE]",
          "Prints the input tables, section combinations, address relation and code tables (or\n"
-         "one of them: section, switch, signal, logic, lingsan, station, muti, relation,\n"
-         "PhysicalSectionCode, TrackSectionCode, ElementCode, CrossCode, SwitchCode,\n"
-         "SwitSectCode) as tab-separated text with the grids' formats.",
+         "one of them) as tab-separated text with the grids' formats. A table is named by its\n"
+         "ribbon name (信号机), title (信号机输入表), file stem (Signal), record name\n"
+         "(SignalIO) or short name (signal), ASCII letters in any case; the same names serve\n"
+         "table-export and table-import.",
          1, CmdTables},
         {"transfer",
          "transfer STATION.lcp --yes [--classes=signal,section,switch,light,button,station] "
@@ -968,8 +969,8 @@ const std::vector<Command>& Commands() {
           kSave}},
         {"table-export", "table-export STATION.lcp TABLE FILE.xls",
          "Writes one input table as its table dialog shows it (the dialog's columns and\n"
-         "texts) into a workbook of one sheet. TABLE: 区段 道岔 信号机 逻辑区段 零散信息\n"
-         "车站信息表, or Section Switch Signal LogicSection Lingsan Station.",
+         "texts) into a workbook of one sheet, or a code table as its dialog's 导出Excel\n"
+         "writes it. TABLE: any name `tables` takes (区段, Section, section ...).",
          3, CmdTableExport},
         {"table-import",
          "table-import STATION.lcp TABLE FILE.xls|FILE.xlsx|FILE.csv [--save]",

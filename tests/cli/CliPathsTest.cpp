@@ -16,6 +16,7 @@ namespace velkor::cli {
 namespace {
 
 namespace fs = std::filesystem;
+using velkor::testing::InFolder;
 using velkor::testing::TempDir;
 
 struct CliRun {
@@ -28,20 +29,6 @@ CliRun Cli(std::vector<std::string> args) {
     const int code = RunCli(args, out, err);
     return {code, err.str()};
 }
-
-// Runs with the working folder set, and puts the previous one back.
-class InFolder {
-public:
-    explicit InFolder(const fs::path& folder) : previous_(fs::current_path()) {
-        fs::current_path(folder);
-    }
-    ~InFolder() { fs::current_path(previous_); }
-    InFolder(const InFolder&) = delete;
-    InFolder& operator=(const InFolder&) = delete;
-
-private:
-    fs::path previous_;
-};
 
 class CliPaths : public ::testing::Test {
 protected:

@@ -71,6 +71,9 @@ TEST_F(TableDialogs, SectionRowsTypedAndClosedWithTheCloseBoxAreStoredAndUndoabl
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Type(d, 0, 1, "12x");  // refused: the old number stays
+        // The refused editor is gone: the grid is free for the next cell.
+        const auto* left = d.View()->findChild<QLineEdit*>("cellEditor");
+        EXPECT_TRUE(left == nullptr || !left->isVisible());
         Type(d, 0, 2, "1A");
         EXPECT_EQ(d.Grid().Cell(0, 0), "3DG");
         EXPECT_EQ(d.Grid().Cell(0, 1), "0");
