@@ -570,8 +570,14 @@ void DocumentEdit::Commit() {
         return;
     }
     if (scope_) {
-        if (*scope_ == Scope::AllObjects || *scope_ == Scope::DevicesOutsideUndo)
+        if (*scope_ == Scope::AllObjects || *scope_ == Scope::DevicesOutsideUndo) {
             doc.history_.Clear();
+        } else if (table_ ? *table_ == *tableBefore_
+                          : static_cast<const StationSettings&>(doc) == *settings_ &&
+                                doc.io == *io_ && doc.codes == *codes_) {
+            // Settings or tables confirmed as they were: no change to mark.
+            return;
+        }
         doc.modified_ = true;
         return;
     }

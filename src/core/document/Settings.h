@@ -31,6 +31,7 @@ struct StationSettings {
     int32_t stationNumber = 0;
     int32_t bufferWidth = 12288;
     int32_t bufferHeight = 6480;
+    friend bool operator==(const StationSettings&, const StationSettings&) = default;
 };
 
 // "V  1.  2.  3, Build号： 45." for 1, 2, 3, 45.

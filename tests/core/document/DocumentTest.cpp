@@ -427,6 +427,13 @@ TEST(Settings, GlobalSettingsTakeEffectOnTheDocument) {
     EXPECT_EQ(doc.hasLogicSections, 0);
     EXPECT_EQ(doc.logicSectionsPerSwitch, 2);
     EXPECT_EQ(drawing.SectionPen(), (Pen{Rgb(85, 120, 182), 5}));
+    EXPECT_TRUE(doc.IsModified());
+
+    // The same values confirmed again change nothing and mark nothing.
+    doc.DiscardChanges();
+    ASSERT_FALSE(doc.IsModified());
+    ApplyGlobalSettings(s, doc, drawing);
+    EXPECT_FALSE(doc.IsModified());
 
     for (int bad : {5, -1}) {
         s.logicSectionsPerSwitch = bad;

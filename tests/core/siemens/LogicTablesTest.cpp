@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "demo/DemoStation.h"
 #include "devices/CADSection.h"
 #include "devices/RailSwitch.h"
 #include "document/CVelkorDoc.h"
@@ -9,6 +10,7 @@
 #include "siemens/CodeBuilds.h"
 #include "siemens/LogicTables.h"
 #include "support/ScriptedInteraction.h"
+#include "support/TestFiles.h"
 #include "tables/CodeTables.h"
 
 namespace velkor {
@@ -217,9 +219,9 @@ namespace velkor {
 namespace {
 
 // Every generator and build that changes the tables leaves the station
-// unsaved, through the GUI or the command line alike; one that is declined
-// leaves it as it was.
-TEST(GenerationMarksTheStation, OnlyWhenItRuns) {
+// unsaved, through the GUI or the command line alike; one that is declined,
+// or that builds the tables as they were, leaves it as it was.
+TEST(GenerationMarksTheStation, OnlyWhenItChangesTheTables) {
     struct Case {
         const char* name;
         bool (*run)(CVelkorDoc&);
@@ -236,18 +238,33 @@ TEST(GenerationMarksTheStation, OnlyWhenItRuns) {
          }},
         {"SwitchCode", [](CVelkorDoc& d) { return BuildSwitchCode(d); }},
     };
+    int changing = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedInteraction ui;
         CVelkorDoc doc(ui);
         doc.OnNewDocument();
+        BuildDemoStation(doc, {});
+        testing::TempDir dir;
+        ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
+        const IoTables io = doc.io;
+        const CodeTables codes = doc.codes;
         ui.answers = {false};
-        const bool ran = c.run(doc);
-        EXPECT_EQ(doc.IsModified(), ran);
+        if (!c.run(doc)) {
+            EXPECT_FALSE(doc.IsModified());  // declined
+        }
         ui.answers = {true, true};
         ASSERT_TRUE(c.run(doc));
-        EXPECT_TRUE(doc.IsModified());
+        const bool changed = doc.io != io || doc.codes != codes;
+        changing += changed ? 1 : 0;
+        EXPECT_EQ(doc.IsModified(), changed);
+        // The same run again builds the same tables: nothing more to save.
+        ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
+        ui.answers = {true, true};
+        ASSERT_TRUE(c.run(doc));
+        EXPECT_FALSE(doc.IsModified());
     }
+    EXPECT_GE(changing, 2) << "the demo station exercises too few of the generators";
 }
 
 }  // namespace
