@@ -199,6 +199,14 @@ TEST_F(Mouse, SettingsWidenTheCanvasAndRefuseABadCount) {
     dialog.accept();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"请输入一个 0 至 4 之间的整数。"});
+    // An empty field is refused with its name, not read as 0.
+    ui.log.clear();
+    dialog.PerSwitchField()->setText(QString());
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(
+        ui.Messages("warning"),
+        std::vector<std::string>{"输入的整数无效：逻辑区段 › 道岔包含的逻辑区段个数 “”不是整数"});
     dialog.HasLogicBox()->setChecked(false);
     EXPECT_FALSE(dialog.PerSwitchField()->isEnabled());
 }

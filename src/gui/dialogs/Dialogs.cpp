@@ -111,6 +111,31 @@ GlobalSettings GlobalSettingsDialog::Values() const {
 }
 
 void GlobalSettingsDialog::accept() {
+    // A number is taken whole or refused with its field: an empty field or
+    // one beyond the integer range is not read as 0.
+    const std::pair<const char*, QLineEdit*> numbers[] = {
+        {"车站 › 编号", number_},
+        {"显示器 › 分辨率", width_},
+        {"显示器 › 分辨率", height_},
+        {"显示器 › 个数", count_},
+        {"逻辑区段 › 道岔包含的逻辑区段个数", perSwitch_},
+        {"区段/道岔 › 区段宽度", sectionWidth_},
+        {"区段/道岔 › 绝缘结高度", jointHeight_},
+        {"区段/道岔 › 斜股高度", divergingHeight_},
+        {"区段/道岔 › 道岔角度", angle_},
+        {"区段/道岔 › 网格宽度", grid_}};
+    for (const auto& [label, edit] : numbers) {
+        if (!edit->isEnabled() || edit->hasAcceptableInput()) continue;
+        const std::string refusal = std::string("输入的整数无效：") + label + " “" +
+                                    edit->text().toStdString() + "”不是整数";
+        if (ui_) {
+            ui_->Warning(refusal);
+        } else {
+            QMessageBox::warning(this, QStringLiteral("Velkor"), QString::fromStdString(refusal));
+        }
+        edit->setFocus();
+        return;
+    }
     if (auto refusal = ValidateGlobalSettings(Values())) {
         if (ui_) {
             ui_->Warning(*refusal);
@@ -164,7 +189,7 @@ ExtendDeviceDialog::ExtendDeviceDialog(QWidget* parent, const char* obliqueRefus
     auto* sf = new QFormLayout(straight);
     straight_ = new QLineEdit(QStringLiteral("0"), straight);
     straight_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression("[0-9]*"), straight_));
+        new QRegularExpressionValidator(QRegularExpression("[0-9]{0,6}"), straight_));
     sf->addRow(QStringLiteral("像素"), straight_);
     tabs_->addTab(straight, QStringLiteral("延续方向"));
     auto* oblique = new QWidget(tabs_);
@@ -173,7 +198,8 @@ ExtendDeviceDialog::ExtendDeviceDialog(QWidget* parent, const char* obliqueRefus
     for (const char* a : {"-30", "-45", "-60", "30", "45", "60"})
         angle_->addItem(QString::fromUtf8(a));
     oblique_ = new QLineEdit(QStringLiteral("0"), oblique);
-    oblique_->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), oblique_));
+    oblique_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[0-9]{0,6}"), oblique_));
     of->addRow(QStringLiteral("角度"), angle_);
     of->addRow(QStringLiteral("像素"), oblique_);
     const int obliqueTab = tabs_->addTab(oblique, QStringLiteral("斜向"));
