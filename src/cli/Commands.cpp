@@ -29,6 +29,7 @@
 #include "iotables/TableExchange.h"
 #include "iotables/TableNames.h"
 #include "iotables/TableText.h"
+#include "review/StationDiff.h"
 #include "siemens/CodeBuilds.h"
 #include "siemens/ElementTable.h"
 #include "siemens/LogicTables.h"
@@ -333,6 +334,23 @@ int CmdTables(Context& c) {
                              t == TableId{TableId::Kind::Input, kSignalTable});
     }
     return 0;
+}
+
+// velkor-cli diff: what changed between two versions of a station; exit
+// codes as diff(1): 0 the same, 1 different, 2 trouble.
+int CmdDiff(Context& c) {
+    CliInteraction ui(c.err, false);
+    auto before = OpenStation(c.args.positional[0], ui);
+    if (!before) return 2;
+    auto after = OpenStation(c.args.positional[1], ui);
+    if (!after) return 2;
+    const StationDiff diff = CompareStations(*before, *after);
+    if (c.args.Has("json")) {
+        c.out << DiffJson(diff).dump(2) << '\n';
+    } else {
+        c.out << DiffText(diff);
+    }
+    return diff.Same() ? 0 : 1;
 }
 
 // Runs a generator on the station and saves it with --save; the commands
@@ -755,6 +773,17 @@ const std::vector<Command>& Commands() {
          "Prints the whole station file as JSON: header, every object with all its fields and\n"
          "its rectangle, and the trailer. Only the station file is read, not the tables.",
          1, CmdDump},
+        {"diff",
+         "diff OLD.lcp NEW.lcp [--json]",
+         "What changed from one version of a station to another: devices added, removed,\n"
+         "moved, renamed or changed (field: old → new), matched by class and IO name, then\n"
+         "by name label, then by position (the rule is said when it is not the name); the\n"
+         "rows of every table, matched by name; the settings and the data version. One line\n"
+         "per difference (kind, action, what, detail), grouped and sorted; --json for tools.\n"
+         "Reads both stations, writes nothing. Exit 0 the same, 1 different, 2 trouble.",
+         2,
+         CmdDiff,
+         {{{"json"}, nullptr, "prints the differences as JSON"}}},
         {"resave", "resave STATION.lcp",
          "Opens the station and saves it again in place, with its table files and companion\n"
          "file. The version question is answered Yes.",

@@ -422,6 +422,42 @@ TEST(CliCiZc, TheOptionsAnswerThePrompts) {
         << one.err;
 }
 
+// diff's exit codes are diff(1)'s: 0 the same, 1 different, 2 trouble.
+TEST(CliDiff, ExitCodesTextAndJson) {
+    velkor::testing::TempDir dir;
+    ASSERT_EQ(Cli({"demo", PathToUtf8(dir / "a")}).code, 0);
+    std::filesystem::copy(dir / "a", dir / "b", std::filesystem::copy_options::recursive);
+    const std::string a = PathToUtf8(dir / "a" / "Demo.lcp");
+    const std::string b = PathToUtf8(dir / "b" / "Demo.lcp");
+    const CliRun same = Cli({"diff", a, b});
+    EXPECT_EQ(same.code, 0) << same.err;
+    EXPECT_EQ(same.out, "");
+    ASSERT_EQ(Cli({"props", b, "3", "--group", "设备信息", "--set", "地址号=0x12", "--save"}).code,
+              0);
+    const CliRun changed = Cli({"diff", a, b});
+    EXPECT_EQ(changed.code, 1);
+    EXPECT_NE(changed.out.find("device\tchanged\tCADSection IG\tio.address: 3 → 18\n"),
+              std::string::npos)
+        << changed.out;
+    const CliRun json = Cli({"diff", a, b, "--json"});
+    EXPECT_EQ(json.code, 1);
+    const auto parsed = nlohmann::json::parse(json.out);
+    EXPECT_FALSE(parsed["same"].get<bool>());
+    EXPECT_EQ(parsed["differences"][0]["subject"], "IG");
+    EXPECT_EQ(Cli({"diff", a, PathToUtf8(dir / "none.lcp")}).code, 2);
+    // Reading both writes nothing into either folder.
+    const auto files = [&dir] {
+        std::map<std::string, std::vector<uint8_t>> all;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Path())) {
+            if (e.is_regular_file()) all[e.path().string()] = ReadBytes(e.path());
+        }
+        return all;
+    };
+    const auto before = files();
+    EXPECT_EQ(Cli({"diff", a, b}).code, 1);
+    EXPECT_EQ(files(), before);
+}
+
 TEST(CliWorkbook, DumpPrintsEveryCellEscaped) {
     velkor::testing::TempDir dir;
     ExcelHelper x;

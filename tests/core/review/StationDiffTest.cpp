@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "demo/DemoStation.h"
+#include "devices/CADSection.h"
+#include "devices/CADSignal.h"
+#include "document/Arrange.h"
+#include "document/CVelkorDoc.h"
+#include "document/Placing.h"
+#include "review/StationDiff.h"
+#include "support/RecordingPainter.h"
+#include "support/ScriptedInteraction.h"
+#include "support/TestFiles.h"
+#include "tables/IoTables.h"
+
+namespace velkor {
+namespace {
+
+using testing::FixedTextMetrics;
+using testing::ScriptedInteraction;
+using testing::TempDir;
+
+template <class T>
+T& First(CVelkorDoc& doc, std::u16string_view name) {
+    for (T* d : doc.ObjectsOf<T>()) {
+        if (d->io.Name() == name) return *d;
+    }
+    ADD_FAILURE() << "no such device";
+    return *doc.ObjectsOf<T>().front();
+}
+
+class Diff : public ::testing::Test {
+protected:
+    Diff() {
+        CVelkorDoc doc(ui);
+        doc.Drawing().metrics = &metrics;
+        doc.OnNewDocument();
+        BuildDemoStation(doc, {});
+        EXPECT_TRUE(doc.OnSaveDocument(dir / "Demo.lcp"));
+    }
+    std::unique_ptr<CVelkorDoc> Open() {
+        auto doc = std::make_unique<CVelkorDoc>(ui);
+        doc->Drawing().metrics = &metrics;
+        EXPECT_TRUE(doc->OnOpenDocument(dir / "Demo.lcp"));
+        return doc;
+    }
+    FixedTextMetrics metrics{7, 12};
+    ScriptedInteraction ui;
+    TempDir dir;
+};
+
+TEST_F(Diff, AnUntouchedOrResavedStationIsTheSame) {
+    auto before = Open();
+    auto after = Open();
+    EXPECT_TRUE(CompareStations(*before, *after).Same());
+    ui.answers = {true};
+    ASSERT_TRUE(after->OnSaveDocument(dir / "Demo.lcp"));
+    auto again = Open();
+    const StationDiff diff = CompareStations(*before, *again);
+    EXPECT_TRUE(diff.Same()) << DiffText(diff);
+    EXPECT_EQ(DiffText(diff), "");
+    EXPECT_EQ(DiffJson(diff).dump(), R"({"differences":[],"same":true})");
+}
+
+// Each edit is found as exactly that one difference.
+TEST_F(Diff, EachEditIsExactlyOneDifference) {
+    struct Case {
+        const char* name;
+        std::function<void(CVelkorDoc&)> edit;
+        const char* line;  // the text line the difference prints as
+    };
+    const std::vector<Case> cases = {
+        {"move",
+         [](CVelkorDoc& d) { MoveWithLabel(First<CADSignal>(d, u"X1"), 20, -10); },
+         "device\tmoved\tCADSignal X1\tby (20, -10)\n"},
+        {"relay",
+         [](CVelkorDoc& d) { First<CADSection>(d, u"5DG").io.address = 0x77; },
+         "device\tchanged\tCADSection 5DG\tio.address: 2 → 119\n"},
+        {"label font",
+         [](CVelkorDoc& d) { First<CADSection>(d, u"5DG").nameLabel.font.height = -16; },
+         "device\tchanged\tCADSection 5DG\tlabel.font.height: -12 → -16\n"},
+        {"remove",
+         [](CVelkorDoc& d) { d.DeleteObject(&First<CADSignal>(d, u"X1")); },
+         "device\tremoved\tCADSignal X1\n"},
+        {"rename",
+         [](CVelkorDoc& d) { First<CADSection>(d, u"5DG").io.SetName(u"5DGA"); },
+         "device\trenamed\tCADSection 5DGA\t5DG → 5DGA (matched by name label)\n"},
+        {"table row added",
+         [](CVelkorDoc& d) {
+             Row r = IoTables::NewRow(kLingsanTable);
+             r.SetName(u"ZZ");
+             d.io.Append(kLingsanTable, r);
+         },
+         "table\tadded\tlingsan ZZ\n"},
+        {"cell",
+         [](CVelkorDoc& d) { d.io.Table(kSectionTable)[1].SetU16(io::kButton, 0x1A); },
+         "table\tchanged\tsection 1DG\t按钮号: 0X0130 → 0X001A\n"},
+        {"order",
+         [](CVelkorDoc& d) {
+             auto& rows = d.io.Table(kSectionTable);
+             std::swap(rows[0], rows[1]);
+         },
+         "table\torder\tsection\tthe rows are in another order\n"},
+        {"version",
+         [](CVelkorDoc& d) { d.version.build = 7; },
+         "setting\tchanged\tsettings 数据版本\tV  0.  0.  0, Build号：  0. → V  0.  0.  0, "
+         "Build号：  7.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto before = Open();
+        auto after = Open();
+        c.edit(*after);
+        const StationDiff diff = CompareStations(*before, *after);
+        EXPECT_EQ(DiffText(diff), c.line);
+        ASSERT_EQ(diff.items.size(), 1u);
+        const auto j = DiffJson(diff);
+        EXPECT_FALSE(j["same"].get<bool>());
+        EXPECT_EQ(j["differences"][0]["action"], ActionName(diff.items[0].action));
+    }
+}
+
+// A device added where the other station has none is added; the added and
+// the removed carry their object numbers for the view to select.
+TEST_F(Diff, AddedDevicesAndIndexes) {
+    auto before = Open();
+    auto after = Open();
+    auto* section = PlaceObject(*after, {0, {5000, 5000}, {5200, 5000}});
+    ASSERT_NE(section, nullptr);
+    const StationDiff diff = CompareStations(*before, *after);
+    ASSERT_EQ(diff.items.size(), 1u) << DiffText(diff);
+    EXPECT_EQ(diff.items[0].action, Difference::Action::Added);
+    EXPECT_EQ(diff.items[0].newIndex, after->Objects().size() - 1);
+    EXPECT_FALSE(diff.items[0].oldIndex);
+}
+
+// A device whose IO name and label both changed is matched by its place,
+// and every line of it says so.
+TEST_F(Diff, ADeviceRenamedThroughoutIsMatchedByPosition) {
+    auto before = Open();
+    auto after = Open();
+    CADSection& s = First<CADSection>(*after, u"5DG");
+    s.io.SetName(u"5DGB");
+    s.nameLabel.text = u"5DGB";
+    const StationDiff diff = CompareStations(*before, *after);
+    ASSERT_FALSE(diff.Same());
+    EXPECT_EQ(diff.items[0].action, Difference::Action::Renamed);
+    for (const Difference& d : diff.items) {
+        EXPECT_EQ(d.subject, "5DGB");
+        EXPECT_NE(d.detail.find("(matched by position)"), std::string::npos) << d.detail;
+    }
+    EXPECT_NE(DiffText(diff).find("label.text: 5DG → 5DGB (matched by position)"),
+              std::string::npos)
+        << DiffText(diff);
+}
+
+}  // namespace
+}  // namespace velkor
