@@ -467,10 +467,29 @@ int CmdVirtualLogicTable(Context& c) {
                      siemens ? &GenerateSiemensVirtualLogicTable : &GenerateHaldeVirtualLogicTable);
 }
 
+// "section row 3 (1DG)" for a fault's row.
+std::string FaultPlace(const CVelkorDoc& doc, const ValidationFault::Place& p) {
+    const TableId table{TableId::Kind::Input, p.table};
+    return table.Name() + " row " + std::to_string(p.row + 1) + " (" +
+           ToUtf8(doc.io.Table(p.table)[p.row].Name()) + ")";
+}
+
 int CmdValidate(Context& c) {
     CliInteraction ui(c.err, true);
     auto doc = OpenStation(c.args.positional[0], ui);
     if (!doc) return 1;
+    if (c.args.Has("all")) {
+        // Every fault, one per line: where, the message, the row it
+        // conflicts with.
+        const auto faults = FindValidationFaults(*doc);
+        for (const ValidationFault& f : faults) {
+            c.out << (f.where ? FaultPlace(*doc, *f.where) : std::string("table files")) << '\t'
+                  << f.message;
+            if (f.partner) c.out << "\twith " << FaultPlace(*doc, *f.partner);
+            c.out << '\n';
+        }
+        return faults.empty() ? 0 : 1;
+    }
     const int before = ui.Warnings();
     const bool ok = ValidateInputTables(*doc);
     return ok && ui.Warnings() == before ? 0 : 1;
@@ -911,10 +930,15 @@ const std::vector<Command>& Commands() {
          {kYes,
           {{"classes"}, "LIST", "comma-separated: signal, section, switch, light, button, station"},
           kSave}},
-        {"validate", "validate STATION.lcp",
+        {"validate",
+         "validate STATION.lcp [--all]",
          "校验数据: checks the input tables and reports the first fault, or (^_^).\n"
+         "With --all, every fault on stdout, one per line in the order of the checks: the\n"
+         "row (table, row number, name), the message, and the row it conflicts with.\n"
          "Exit 0 when the tables are sound, 1 otherwise.",
-         1, CmdValidate},
+         1,
+         CmdValidate,
+         {{{"all"}, nullptr, "lists every fault, not only the first"}}},
         {"repeat-io",
          "repeat-io STATION.lcp --yes [--save]",
          "生成复示逻辑区段IO: appends a TrackSectionCode row for every repeat section.",

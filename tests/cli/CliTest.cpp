@@ -352,6 +352,15 @@ TEST(CliGenerators, TransferNeedsYesAndValidateReports) {
     const CliRun bad = Cli({"validate", station});
     EXPECT_EQ(bad.code, 1);
     EXPECT_NE(bad.err.find("设备名称冲突：1DG，冲突距离：1"), std::string::npos) << bad.err;
+    // --all: every fault, one per line, with its row and the row it meets.
+    const CliRun all = Cli({"validate", station, "--all"});
+    EXPECT_EQ(all.code, 1);
+    EXPECT_EQ(
+        all.out,
+        "section row 2 (1DG)\tIO表地址存在不连续号码，请点击重新整理IO表，使得IO表地址连续！\n"
+        "section row 1 (1DG)\t设备名称冲突：1DG，冲突距离：1\twith section row 2 (1DG)\n"
+        "section row 1 (1DG)\t两个设备继电器地址冲突 1DG, 1DG\twith section row 2 (1DG)\n"
+        "section row 1 (1DG)\t设备地址冲突：0，冲突距离：1\twith section row 2 (1DG)\n");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,5 +36,22 @@ void TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes,
 // continuity message, which does not stop it) or "(^_^)". Returns true when
 // no fault stopped it.
 bool ValidateInputTables(CVelkorDoc& doc);
+
+// One fault that "校验数据" finds: its message as the message box says it,
+// the row it concerns and the row it conflicts with (input-table index and
+// row), where there are such rows.
+struct ValidationFault {
+    struct Place {
+        int table;
+        size_t row;
+    };
+    std::string message;
+    std::optional<Place> where;
+    std::optional<Place> partner;
+    // False for the address gap, which is said and gone past.
+    bool stops = true;
+};
+// Every fault, not only the first, in the order "校验数据" looks for them.
+std::vector<ValidationFault> FindValidationFaults(CVelkorDoc& doc);
 
 }  // namespace velkor

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -131,36 +133,46 @@ std::vector<size_t> NextDisagreeing(const std::vector<Row>& logic) {
 
 }  // namespace
 
-bool ValidateInputTables(CVelkorDoc& doc) {
-    Interaction& ui = doc.UI();
+namespace {
+
+// Told of each fault in the order of the walk; false stops the walk.
+using FaultSink = std::function<bool(ValidationFault)>;
+
+// The checks of "校验数据", each fault told to `fault`. Table files that
+// were not read whole are all told and end the walk: what those tables hold
+// is not the station's data.
+void Walk(CVelkorDoc& doc, const FaultSink& fault) {
     IoTables& t = doc.io;
     const char* twoDevices = "两个设备继电器地址冲突 %s, %s";
     const char* oneDevice = "设备内继电器地址冲突 %s";
+    const auto row = [](int table, size_t r) { return ValidationFault::Place{table, r}; };
 
-    // 0. Tables that were not read whole: what they hold is not the
-    // station's data, whatever the checks below would say of it.
+    // 0. Tables that were not read whole.
     if (!doc.tableTroubles.empty()) {
         for (const TableTrouble& trouble : doc.tableTroubles) {
-            ui.Warning("表文件有误：" + trouble.name + "（" + trouble.cause + "）");
+            fault({"表文件有误：" + trouble.name + "（" + trouble.cause + "）", std::nullopt,
+                   std::nullopt, true});
         }
-        return false;
+        return;
     }
 
     // 1. Continuity: the plain integers, so 0xFFFF followed by 0 is a gap.
+    // Said once, and the walk goes on.
     for (int i = 0; i < kInputTableCount; ++i) {
         const auto& rows = t.Table(i);
-        bool gap = false;
-        for (size_t r = 1; r < rows.size(); ++r) {
-            if (int{rows[r].U16(io::kAddress)} != int{rows[r - 1].U16(io::kAddress)} + 1)
-                gap = true;
+        size_t gap = 0;
+        for (size_t r = 1; r < rows.size() && gap == 0; ++r) {
+            if (int{rows[r].U16(io::kAddress)} != int{rows[r - 1].U16(io::kAddress)} + 1) gap = r;
         }
         if (gap) {
-            ui.Warning("IO表地址存在不连续号码，请点击重新整理IO表，使得IO表地址连续！");
+            if (!fault({"IO表地址存在不连续号码，请点击重新整理IO表，使得IO表地址连续！",
+                        row(i, gap), std::nullopt, false}))
+                return;
             break;
         }
     }
-    // Every check below reports the first fault in the order of a plain
-    // walk (row by row, each against the rows after it); the lookups are
+    // Every check below reports its faults in the order of a plain walk
+    // (row by row, each against the rows after it); the lookups are
     // indexed so that a large station costs a few passes, not one per row.
     // 2. Names within each table, as stored, up to their terminator.
     for (int i = 0; i < kInputTableCount; ++i) {
@@ -168,9 +180,10 @@ bool ValidateInputTables(CVelkorDoc& doc) {
         const auto next = NextWithSameName(rows);
         for (size_t a = 0; a < rows.size(); ++a) {
             if (next[a] == kNone) continue;
-            ui.Warning(Replace("设备名称冲突：%s，冲突距离：%d",
-                               {Name(rows[a]), std::to_string(next[a] - a)}));
-            return false;
+            if (!fault({Replace("设备名称冲突：%s，冲突距离：%d",
+                                {Name(rows[a]), std::to_string(next[a] - a)}),
+                        row(i, a), row(i, next[a]), true}))
+                return;
         }
     }
     const auto& sections = t.Table(kSectionTable);
@@ -182,38 +195,38 @@ bool ValidateInputTables(CVelkorDoc& doc) {
     const auto nextGJ = NextWithSameNumber(sections, io::kSectionGJ);
     for (size_t a = 0; a < sections.size(); ++a) {
         const uint16_t v = sections[a].U16(io::kSectionGJ);
-        const Row* found = nullptr;
+        std::optional<ValidationFault::Place> found;
         if (nextGJ[a] != kNone) {
-            found = &sections[nextGJ[a]];
+            found = row(kSectionTable, nextGJ[a]);
         } else if (const size_t w = switchUse.FirstAfter(v); w != kNone) {
-            found = &switches[w];
+            found = row(kSwitchTable, w);
         } else if (const size_t g = signalUse.FirstAfter(v); g != kNone) {
-            found = &signals[g];
+            found = row(kSignalTable, g);
         }
-        if (found) {
-            ui.Warning(Replace(twoDevices, {Name(sections[a]), Name(*found)}));
-            return false;
-        }
+        if (found && !fault({Replace(twoDevices,
+                                     {Name(sections[a]), Name(t.Table(found->table)[found->row])}),
+                             row(kSectionTable, a), found, true}))
+            return;
     }
     // 4. Switch relays.
     for (size_t a = 0; a < switches.size(); ++a) {
         for (size_t f = 0; f < 3; ++f) {
             const uint16_t v = switches[a].U16(kSwitchRelays[f]);
-            const Row* found = nullptr;
+            std::optional<ValidationFault::Place> found;
             if (const size_t w = switchUse.FirstAfter(v, a); w != kNone) {
-                found = &switches[w];
+                found = row(kSwitchTable, w);
             } else if (const size_t g = signalUse.FirstAfter(v); g != kNone) {
-                found = &signals[g];
+                found = row(kSignalTable, g);
             }
-            if (found) {
-                ui.Warning(Replace(twoDevices, {Name(switches[a]), Name(*found)}));
-                return false;
-            }
+            if (found && !fault({Replace(twoDevices, {Name(switches[a]),
+                                                      Name(t.Table(found->table)[found->row])}),
+                                 row(kSwitchTable, a), found, true}))
+                return;
             for (size_t g = f + 1; g < 3; ++g) {
-                if (switches[a].U16(kSwitchRelays[g]) == v) {
-                    ui.Warning(Replace(oneDevice, {Name(switches[a])}));
-                    return false;
-                }
+                if (switches[a].U16(kSwitchRelays[g]) == v &&
+                    !fault({Replace(oneDevice, {Name(switches[a])}), row(kSwitchTable, a),
+                            std::nullopt, true}))
+                    return;
             }
         }
     }
@@ -223,15 +236,15 @@ bool ValidateInputTables(CVelkorDoc& doc) {
         for (int i = 0; i < 8; ++i) {
             if (!SignalTypeHasRelay(type, i)) continue;
             const uint16_t v = signals[a].U16(io::kSignalRelays + 2 * static_cast<size_t>(i));
-            if (const size_t g = signalUse.FirstAfter(v, a); g != kNone) {
-                ui.Warning(Replace(twoDevices, {Name(signals[a]), Name(signals[g])}));
-                return false;
-            }
+            if (const size_t g = signalUse.FirstAfter(v, a);
+                g != kNone && !fault({Replace(twoDevices, {Name(signals[a]), Name(signals[g])}),
+                                      row(kSignalTable, a), row(kSignalTable, g), true}))
+                return;
             for (int j = i + 1; j < 8; ++j) {
-                if (signals[a].U16(io::kSignalRelays + 2 * static_cast<size_t>(j)) == v) {
-                    ui.Warning(Replace(oneDevice, {Name(signals[a])}));
-                    return false;
-                }
+                if (signals[a].U16(io::kSignalRelays + 2 * static_cast<size_t>(j)) == v &&
+                    !fault({Replace(oneDevice, {Name(signals[a])}), row(kSignalTable, a),
+                            std::nullopt, true}))
+                    return;
             }
         }
     }
@@ -241,10 +254,11 @@ bool ValidateInputTables(CVelkorDoc& doc) {
         const auto next = NextWithSameNumber(rows, io::kAddress);
         for (size_t a = 0; a < rows.size(); ++a) {
             if (next[a] == kNone) continue;
-            ui.Warning(
-                Replace("设备地址冲突：%d，冲突距离：%d",
-                        {std::to_string(rows[a].U16(io::kAddress)), std::to_string(next[a] - a)}));
-            return false;
+            if (!fault({Replace("设备地址冲突：%d，冲突距离：%d",
+                                {std::to_string(rows[a].U16(io::kAddress)),
+                                 std::to_string(next[a] - a)}),
+                        row(i, a), row(i, next[a]), true}))
+                return;
         }
     }
     // 7. Logic sections of one physical section share its address.
@@ -253,13 +267,35 @@ bool ValidateInputTables(CVelkorDoc& doc) {
     const auto disagreeing = NextDisagreeing(logic);
     for (size_t a = 0; a < logic.size(); ++a) {
         if (disagreeing[a] == kNone) continue;
-        ui.Warning(Replace(
-            "设备地址冲突：%d，冲突距离：%d",
-            {std::to_string(logic[a].U16(io::kAddress)), std::to_string(disagreeing[a] - a)}));
-        return false;
+        if (!fault({Replace("设备地址冲突：%d，冲突距离：%d",
+                            {std::to_string(logic[a].U16(io::kAddress)),
+                             std::to_string(disagreeing[a] - a)}),
+                    row(kLogicSectionTable, a), row(kLogicSectionTable, disagreeing[a]), true}))
+            return;
     }
-    ui.Info(kMsgValidationOk);
-    return true;
+}
+
+}  // namespace
+
+std::vector<ValidationFault> FindValidationFaults(CVelkorDoc& doc) {
+    std::vector<ValidationFault> all;
+    Walk(doc, [&all](ValidationFault f) {
+        all.push_back(std::move(f));
+        return true;
+    });
+    return all;
+}
+
+bool ValidateInputTables(CVelkorDoc& doc) {
+    Interaction& ui = doc.UI();
+    bool stopped = false;
+    Walk(doc, [&](const ValidationFault& f) {
+        ui.Warning(f.message);
+        stopped = stopped || f.stops;
+        return !f.stops;
+    });
+    if (!stopped) ui.Info(kMsgValidationOk);
+    return !stopped;
 }
 
 }  // namespace velkor

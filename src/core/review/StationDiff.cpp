@@ -118,32 +118,45 @@ void CompareDevices(const CVelkorDoc& before, const CVelkorDoc& after,
     std::vector<bool> usedA(a.size()), usedB(b.size());
     std::vector<Match> matches;
     using Key = std::optional<std::pair<std::string, std::string>>;
-    MatchBy(a, b, usedA, usedB, Rule::Name,
-            [](const DeviceView& d) -> Key {
-                return d.ioName.empty() ? Key{} : Key{{d.cls, d.ioName}};
-            },
-            matches);
-    MatchBy(a, b, usedA, usedB, Rule::Label,
-            [](const DeviceView& d) -> Key {
-                return d.labelText.empty() ? Key{} : Key{{d.cls, d.labelText}};
-            },
-            matches);
+    MatchBy(
+        a, b, usedA, usedB, Rule::Name,
+        [](const DeviceView& d) -> Key {
+            return d.ioName.empty() ? Key{} : Key{{d.cls, d.ioName}};
+        },
+        matches);
+    MatchBy(
+        a, b, usedA, usedB, Rule::Label,
+        [](const DeviceView& d) -> Key {
+            return d.labelText.empty() ? Key{} : Key{{d.cls, d.labelText}};
+        },
+        matches);
     using PlaceKey = std::optional<std::tuple<std::string, int32_t, int32_t>>;
-    MatchBy(a, b, usedA, usedB, Rule::Position,
-            [](const DeviceView& d) -> PlaceKey {
-                return PlaceKey{{d.cls, d.topLeft.x, d.topLeft.y}};
-            },
-            matches);
+    MatchBy(
+        a, b, usedA, usedB, Rule::Position,
+        [](const DeviceView& d) -> PlaceKey {
+            return PlaceKey{{d.cls, d.topLeft.x, d.topLeft.y}};
+        },
+        matches);
 
     for (size_t i = 0; i < a.size(); ++i) {
         if (!usedA[i])
-            out.push_back({Difference::Kind::Device, Difference::Action::Removed, a[i].cls,
-                           Subject(a[i]), {}, a[i].index, std::nullopt});
+            out.push_back({Difference::Kind::Device,
+                           Difference::Action::Removed,
+                           a[i].cls,
+                           Subject(a[i]),
+                           {},
+                           a[i].index,
+                           std::nullopt});
     }
     for (size_t j = 0; j < b.size(); ++j) {
         if (!usedB[j])
-            out.push_back({Difference::Kind::Device, Difference::Action::Added, b[j].cls,
-                           Subject(b[j]), {}, std::nullopt, b[j].index});
+            out.push_back({Difference::Kind::Device,
+                           Difference::Action::Added,
+                           b[j].cls,
+                           Subject(b[j]),
+                           {},
+                           std::nullopt,
+                           b[j].index});
     }
     const bool logicBefore = before.hasLogicSections != 0;
     for (const Match& m : matches) {
@@ -182,7 +195,8 @@ void CompareDevices(const CVelkorDoc& before, const CVelkorDoc& after,
             if (old != value) add(Difference::Action::Changed, path + ": " + old + " → " + value);
         }
         for (const auto& [path, value] : was) {
-            if (!now.count(path)) add(Difference::Action::Changed, path + ": " + value + " → (none)");
+            if (!now.count(path))
+                add(Difference::Action::Changed, path + ": " + value + " → (none)");
         }
     }
 }
@@ -235,7 +249,7 @@ void CompareTable(const CVelkorDoc& before, const CVelkorDoc& after, TableId tab
     const auto diff = [&](Difference::Action action, std::string subject, std::string detail,
                           std::optional<size_t> o, std::optional<size_t> n) {
         Difference d{Difference::Kind::Table, action, group, std::move(subject),
-                     std::move(detail), o, n};
+                     std::move(detail),       o,      n};
         d.groupRank = rank;
         out.push_back(std::move(d));
     };
@@ -253,7 +267,9 @@ void CompareTable(const CVelkorDoc& before, const CVelkorDoc& after, TableId tab
         for (size_t c = 0; c < header.size(); ++c) {
             const std::string& was = c < a[i].size() ? a[i][c] : std::string();
             const std::string& now = c < b[j].size() ? b[j][c] : std::string();
-            if (was != now) diff(Difference::Action::Changed, name, header[c] + ": " + was + " → " + now, i - 1, j - 1);
+            if (was != now)
+                diff(Difference::Action::Changed, name, header[c] + ": " + was + " → " + now, i - 1,
+                     j - 1);
         }
     }
     for (size_t j = 1; j < b.size(); ++j) {
@@ -268,11 +284,10 @@ void CompareTable(const CVelkorDoc& before, const CVelkorDoc& after, TableId tab
 
 void CompareSettings(const CVelkorDoc& before, const CVelkorDoc& after,
                      std::vector<Difference>& out) {
-    const auto setting = [&out](const char* name, const std::string& was,
-                                const std::string& now) {
+    const auto setting = [&out](const char* name, const std::string& was, const std::string& now) {
         if (was != now)
-            out.push_back({Difference::Kind::Setting, Difference::Action::Changed, "settings",
-                           name, was + " → " + now, std::nullopt, std::nullopt});
+            out.push_back({Difference::Kind::Setting, Difference::Action::Changed, "settings", name,
+                           was + " → " + now, std::nullopt, std::nullopt});
     };
     const auto n = [](int32_t v) { return std::to_string(v); };
     setting("数据版本", FormatDataVersion(before.version), FormatDataVersion(after.version));
@@ -287,7 +302,7 @@ void CompareSettings(const CVelkorDoc& before, const CVelkorDoc& after,
 }
 
 std::tuple<int, int, std::string, std::string, int, std::string> SortKey(const Difference& d) {
-    return {static_cast<int>(d.kind), d.groupRank, d.group, d.subject,
+    return {static_cast<int>(d.kind),   d.groupRank, d.group, d.subject,
             static_cast<int>(d.action), d.detail};
 }
 
@@ -299,30 +314,38 @@ StationDiff CompareStations(const CVelkorDoc& before, const CVelkorDoc& after) {
     int rank = 0;
     for (const TableId& t : AllTables()) CompareTable(before, after, t, rank++, diff.items);
     CompareSettings(before, after, diff.items);
-    std::stable_sort(diff.items.begin(), diff.items.end(),
-                     [](const Difference& x, const Difference& y) {
-                         return SortKey(x) < SortKey(y);
-                     });
+    std::stable_sort(
+        diff.items.begin(), diff.items.end(),
+        [](const Difference& x, const Difference& y) { return SortKey(x) < SortKey(y); });
     return diff;
 }
 
 const char* KindName(Difference::Kind kind) {
     switch (kind) {
-        case Difference::Kind::Device: return "device";
-        case Difference::Kind::Table: return "table";
-        case Difference::Kind::Setting: return "setting";
+        case Difference::Kind::Device:
+            return "device";
+        case Difference::Kind::Table:
+            return "table";
+        case Difference::Kind::Setting:
+            return "setting";
     }
     return "";
 }
 
 const char* ActionName(Difference::Action action) {
     switch (action) {
-        case Difference::Action::Added: return "added";
-        case Difference::Action::Removed: return "removed";
-        case Difference::Action::Moved: return "moved";
-        case Difference::Action::Renamed: return "renamed";
-        case Difference::Action::Changed: return "changed";
-        case Difference::Action::Order: return "order";
+        case Difference::Action::Added:
+            return "added";
+        case Difference::Action::Removed:
+            return "removed";
+        case Difference::Action::Moved:
+            return "moved";
+        case Difference::Action::Renamed:
+            return "renamed";
+        case Difference::Action::Changed:
+            return "changed";
+        case Difference::Action::Order:
+            return "order";
     }
     return "";
 }

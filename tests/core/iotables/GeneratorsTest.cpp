@@ -216,6 +216,40 @@ TEST_F(Validate, FaultsInOrder) {
     }
 }
 
+// Several independent faults: each is found once, in the order of the
+// checks, with its row and the row it conflicts with; the message box
+// still shows the first only.
+TEST_F(Validate, EveryFaultAtOnce) {
+    for (uint16_t n = 0; n < 3; ++n) {
+        Add(kSectionTable, n == 1 ? u"2DG" : u"1DG", n);
+        Last(kSectionTable).SetU16(io::kSectionGJ, static_cast<uint16_t>(n + 1));
+    }
+    Add(kSwitchTable, u"1", 0);
+    Last(kSwitchTable).SetU16(io::kSwitchDBJ, 0x0101);
+    Last(kSwitchTable).SetU16(io::kSwitchFBJ, 0x0102);
+    Last(kSwitchTable).SetU16(io::kSwitchSJ, 0x0101);
+    Add(kLingsanTable, u"M1", 2);
+    Last(kLingsanTable).SetU16(io::kLingsanRelay, 1);
+    Add(kLingsanTable, u"M2", 2);
+    Last(kLingsanTable).SetU16(io::kLingsanRelay, 2);
+    const auto faults = FindValidationFaults(doc);
+    std::vector<std::string> messages;
+    for (const ValidationFault& f : faults) messages.push_back(f.message);
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "IO表地址存在不连续号码，请点击重新整理IO表，使得IO表地址连续！",
+                            "设备名称冲突：1DG，冲突距离：2", "设备内继电器地址冲突 1",
+                            "设备地址冲突：2，冲突距离：1"}));
+    ASSERT_EQ(faults.size(), 4u);
+    EXPECT_FALSE(faults[0].stops);
+    ASSERT_TRUE(faults[1].where && faults[1].partner);
+    EXPECT_EQ(faults[1].where->table, kSectionTable);
+    EXPECT_EQ(faults[1].where->row, 0u);
+    EXPECT_EQ(faults[1].partner->row, 2u);
+    EXPECT_EQ(faults[3].where->table, kLingsanTable);
+    // 校验数据 itself: the gap, then the first fault that stops it.
+    EXPECT_EQ(Run(), (std::vector<std::string>{messages[0], messages[1]}));
+}
+
 TEST_F(Validate, NamesAreComparedWithinOneTableOnly) {
     Add(kSectionTable, u"1DG", 0);
     Last(kSectionTable).SetU16(io::kSectionGJ, 0x0101);

@@ -72,20 +72,16 @@ TEST_F(Diff, EachEditIsExactlyOneDifference) {
         const char* line;  // the text line the difference prints as
     };
     const std::vector<Case> cases = {
-        {"move",
-         [](CVelkorDoc& d) { MoveWithLabel(First<CADSignal>(d, u"X1"), 20, -10); },
+        {"move", [](CVelkorDoc& d) { MoveWithLabel(First<CADSignal>(d, u"X1"), 20, -10); },
          "device\tmoved\tCADSignal X1\tby (20, -10)\n"},
-        {"relay",
-         [](CVelkorDoc& d) { First<CADSection>(d, u"5DG").io.address = 0x77; },
+        {"relay", [](CVelkorDoc& d) { First<CADSection>(d, u"5DG").io.address = 0x77; },
          "device\tchanged\tCADSection 5DG\tio.address: 2 → 119\n"},
         {"label font",
          [](CVelkorDoc& d) { First<CADSection>(d, u"5DG").nameLabel.font.height = -16; },
          "device\tchanged\tCADSection 5DG\tlabel.font.height: -12 → -16\n"},
-        {"remove",
-         [](CVelkorDoc& d) { d.DeleteObject(&First<CADSignal>(d, u"X1")); },
+        {"remove", [](CVelkorDoc& d) { d.DeleteObject(&First<CADSignal>(d, u"X1")); },
          "device\tremoved\tCADSignal X1\n"},
-        {"rename",
-         [](CVelkorDoc& d) { First<CADSection>(d, u"5DG").io.SetName(u"5DGA"); },
+        {"rename", [](CVelkorDoc& d) { First<CADSection>(d, u"5DG").io.SetName(u"5DGA"); },
          "device\trenamed\tCADSection 5DGA\t5DG → 5DGA (matched by name label)\n"},
         {"table row added",
          [](CVelkorDoc& d) {
@@ -94,8 +90,7 @@ TEST_F(Diff, EachEditIsExactlyOneDifference) {
              d.io.Append(kLingsanTable, r);
          },
          "table\tadded\tlingsan ZZ\n"},
-        {"cell",
-         [](CVelkorDoc& d) { d.io.Table(kSectionTable)[1].SetU16(io::kButton, 0x1A); },
+        {"cell", [](CVelkorDoc& d) { d.io.Table(kSectionTable)[1].SetU16(io::kButton, 0x1A); },
          "table\tchanged\tsection 1DG\t按钮号: 0X0130 → 0X001A\n"},
         {"order",
          [](CVelkorDoc& d) {
@@ -103,8 +98,7 @@ TEST_F(Diff, EachEditIsExactlyOneDifference) {
              std::swap(rows[0], rows[1]);
          },
          "table\torder\tsection\tthe rows are in another order\n"},
-        {"version",
-         [](CVelkorDoc& d) { d.version.build = 7; },
+        {"version", [](CVelkorDoc& d) { d.version.build = 7; },
          "setting\tchanged\tsettings 数据版本\tV  0.  0.  0, Build号：  0. → V  0.  0.  0, "
          "Build号：  7.\n"},
     };
