@@ -344,7 +344,9 @@ int CmdDiff(Context& c) {
     if (!before) return 2;
     auto after = OpenStation(c.args.positional[1], ui);
     if (!after) return 2;
-    const StationDiff diff = CompareStations(*before, *after);
+    StationDiff diff = CompareStations(*before, *after);
+    if (c.args.Has("outputs"))
+        CompareOutputs(before->Directory().root, after->Directory().root, diff);
     if (c.args.Has("json")) {
         c.out << DiffJson(diff).dump(2) << '\n';
     } else {
@@ -799,10 +801,15 @@ const std::vector<Command>& Commands() {
          "by name label, then by position (the rule is said when it is not the name); the\n"
          "rows of every table, matched by name; the settings and the data version. One line\n"
          "per difference (kind, action, what, detail), grouped and sorted; --json for tools.\n"
-         "Reads both stations, writes nothing. Exit 0 the same, 1 different, 2 trouble.",
+         "--outputs compares the generated files of both folders too (x86, ppc, ATS,\n"
+         "CheckIOExcel, ZC_CI, ZedevEzura, MainTrack, 元素表.xls): only in one, or changed:\n"
+         "workbooks cell by cell, text files line by line, other files by their first\n"
+         "differing byte. Reads both stations, writes nothing. Exit 0 the same, 1\n"
+         "different, 2 trouble.",
          2,
          CmdDiff,
-         {{{"json"}, nullptr, "prints the differences as JSON"}}},
+         {{{"json"}, nullptr, "prints the differences as JSON"},
+          {{"outputs"}, nullptr, "compares the generated files of both folders too"}}},
         {"resave", "resave STATION.lcp",
          "Opens the station and saves it again in place, with its table files and companion\n"
          "file. The version question is answered Yes.",

@@ -1,17 +1,22 @@
 #include "review/StationDiff.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <tuple>
 
+#include "common/Files.h"
+#include "common/Text.h"
 #include "document/Arrange.h"
 #include "document/CVelkorDoc.h"
 #include "document/EditHistory.h"
 #include "iotables/TableNames.h"
 #include "iotables/TableText.h"
 #include "tables/IoTables.h"
+#include "workbook/ExcelHelper.h"
+#include "workbook/Workbook.h"
 
 namespace velkor {
 
@@ -301,6 +306,94 @@ void CompareSettings(const CVelkorDoc& before, const CVelkorDoc& after,
     setting("缓冲区高度", n(before.bufferHeight), n(after.bufferHeight));
 }
 
+// ---- generated files ----
+
+namespace fs = std::filesystem;
+
+// The generated files under a station folder, by path relative to it.
+std::map<std::string, fs::path> GeneratedFiles(const fs::path& root) {
+    static const char* const kFolders[] = {"x86",   "ppc",        "ATS",      "CheckIOExcel",
+                                           "ZC_CI", "ZedevEzura", "MainTrack"};
+    std::map<std::string, fs::path> files;
+    std::error_code ec;
+    for (const char* folder : kFolders) {
+        for (auto it = fs::recursive_directory_iterator(root / folder, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            if (!it->is_regular_file(ec)) continue;
+            const std::string name = PathToUtf8(it->path().filename());
+            // A save's staged files and journal are no output.
+            if (name.find(".velkor-tmp-") != std::string::npos) continue;
+            files[PathToUtf8(fs::relative(it->path(), root, ec))] = it->path();
+        }
+    }
+    const fs::path elements = root / PathFromUtf8("元素表.xls");
+    if (fs::is_regular_file(elements, ec)) files["元素表.xls"] = elements;
+    return files;
+}
+
+// "A", "B", ... "AA" for the 1-based column.
+std::string ColumnLetters(uint32_t column) {
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+    return letters;
+}
+
+std::vector<std::string> Lines(const std::vector<uint8_t>& bytes) {
+    std::string text(bytes.begin(), bytes.end());
+    // The station's text files are GBK; shown as UTF-8.
+    text = ToUtf8(FromGbk(text));
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+void CompareWorkbooks(const fs::path& a, const fs::path& b,
+                      const std::function<void(std::string)>& changed) {
+    ExcelHelper x, y;
+    if (!x.OpenWorkbook(a) || !y.OpenWorkbook(b)) {
+        changed("(a workbook cannot be read: the bytes differ)");
+        return;
+    }
+    std::map<std::string, std::map<std::pair<uint32_t, uint32_t>, std::u16string>> cells[2];
+    const Workbook* books[2] = {x.Book(), y.Book()};
+    for (int side = 0; side < 2; ++side) {
+        for (const WorkbookSheet& sheet : books[side]->sheets) {
+            auto& mine = cells[side][ToUtf8(sheet.name)];
+            for (const auto& [pos, cell] : sheet.cells) {
+                std::u16string text = CellText(cell);
+                if (!text.empty()) mine[pos] = std::move(text);
+            }
+        }
+    }
+    bool any = false;
+    for (const auto& [sheet, _] : cells[0]) {
+        if (!cells[1].count(sheet)) changed("sheet " + sheet + " removed"), any = true;
+    }
+    for (const auto& [sheet, now] : cells[1]) {
+        const auto it = cells[0].find(sheet);
+        if (it == cells[0].end()) {
+            changed("sheet " + sheet + " added");
+            any = true;
+            continue;
+        }
+        std::map<std::pair<uint32_t, uint32_t>, std::pair<std::u16string, std::u16string>> both;
+        for (const auto& [pos, text] : it->second) both[pos].first = text;
+        for (const auto& [pos, text] : now) both[pos].second = text;
+        for (const auto& [pos, texts] : both) {
+            if (texts.first == texts.second) continue;
+            any = true;
+            changed(sheet + "!" + ColumnLetters(pos.second) + std::to_string(pos.first) + ": " +
+                    ToUtf8(texts.first) + " → " + ToUtf8(texts.second));
+        }
+    }
+    if (!any) changed("the same cells; formats or layout differ");
+}
+
 std::tuple<int, int, std::string, std::string, int, std::string> SortKey(const Difference& d) {
     return {static_cast<int>(d.kind),   d.groupRank, d.group, d.subject,
             static_cast<int>(d.action), d.detail};
@@ -320,6 +413,57 @@ StationDiff CompareStations(const CVelkorDoc& before, const CVelkorDoc& after) {
     return diff;
 }
 
+void CompareOutputs(const fs::path& before, const fs::path& after, StationDiff& diff) {
+    const auto a = GeneratedFiles(before);
+    const auto b = GeneratedFiles(after);
+    const auto add = [&diff](Difference::Action action, const std::string& file,
+                             std::string detail) {
+        diff.items.push_back({Difference::Kind::Output, action, "file", file, std::move(detail),
+                              std::nullopt, std::nullopt});
+    };
+    for (const auto& [name, path] : a) {
+        if (!b.count(name)) add(Difference::Action::Removed, name, {});
+    }
+    for (const auto& [name, path] : b) {
+        const auto it = a.find(name);
+        if (it == a.end()) {
+            add(Difference::Action::Added, name, {});
+            continue;
+        }
+        const auto was = ReadWholeFile(it->second);
+        const auto now = ReadWholeFile(path);
+        if (!was || !now) {
+            add(Difference::Action::Changed, name, "(cannot be read)");
+            continue;
+        }
+        if (*was == *now) continue;
+        const std::string ext = PathToUtf8(path.extension());
+        const auto changed = [&](std::string detail) {
+            add(Difference::Action::Changed, name, std::move(detail));
+        };
+        if (ext == ".xls" || ext == ".xlsx") {
+            CompareWorkbooks(it->second, path, changed);
+        } else if (ext == ".txt") {
+            const auto x = Lines(*was);
+            const auto y = Lines(*now);
+            for (size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
+                const std::string old = i < x.size() ? x[i] : "(none)";
+                const std::string fresh = i < y.size() ? y[i] : "(none)";
+                if (old != fresh)
+                    changed("line " + std::to_string(i + 1) + ": " + old + " → " + fresh);
+            }
+        } else {
+            size_t at = 0;
+            while (at < was->size() && at < now->size() && (*was)[at] == (*now)[at]) ++at;
+            changed(std::to_string(was->size()) + " → " + std::to_string(now->size()) +
+                    " bytes, first difference at byte " + std::to_string(at));
+        }
+    }
+    std::stable_sort(
+        diff.items.begin(), diff.items.end(),
+        [](const Difference& x, const Difference& y) { return SortKey(x) < SortKey(y); });
+}
+
 const char* KindName(Difference::Kind kind) {
     switch (kind) {
         case Difference::Kind::Device:
@@ -328,6 +472,8 @@ const char* KindName(Difference::Kind kind) {
             return "table";
         case Difference::Kind::Setting:
             return "setting";
+        case Difference::Kind::Output:
+            return "output";
     }
     return "";
 }

@@ -2,6 +2,7 @@
 // What changed between two versions of a station: devices, tables and
 // settings, each difference one line, for a reviewer before a release.
 
+#include <filesystem>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -12,7 +13,7 @@ namespace velkor {
 class CVelkorDoc;
 
 struct Difference {
-    enum class Kind { Device, Table, Setting };
+    enum class Kind { Device, Table, Setting, Output };
     enum class Action { Added, Removed, Moved, Renamed, Changed, Order };
     Kind kind = Kind::Device;
     Action action = Action::Changed;
@@ -43,6 +44,14 @@ StationDiff CompareStations(const CVelkorDoc& before, const CVelkorDoc& after);
 
 const char* KindName(Difference::Kind kind);
 const char* ActionName(Difference::Action action);
+
+// The generated files of two station folders (data files, ATS, check
+// workbooks, the CI-ZC and element workbooks, ZedevEzura, MainTrack): a file
+// only in one is added or removed; a changed workbook is compared cell by
+// cell, a text file line by line, a binary file by its first differing byte.
+// Appended to `diff`, in the same order rules.
+void CompareOutputs(const std::filesystem::path& before, const std::filesystem::path& after,
+                    StationDiff& diff);
 
 // One line per difference, grouped by kind and sorted the same way every run.
 std::string DiffText(const StationDiff& diff);

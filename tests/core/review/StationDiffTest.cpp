@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,7 @@
 #include "support/ScriptedInteraction.h"
 #include "support/TestFiles.h"
 #include "tables/IoTables.h"
+#include "workbook/ExcelHelper.h"
 
 namespace velkor {
 namespace {
@@ -148,6 +150,49 @@ TEST_F(Diff, ADeviceRenamedThroughoutIsMatchedByPosition) {
     EXPECT_NE(DiffText(diff).find("label.text: 5DG → 5DGB (matched by position)"),
               std::string::npos)
         << DiffText(diff);
+}
+
+// The generated files: one only in one folder, a text line, a workbook cell
+// and a binary file, each one difference; untouched folders are the same.
+TEST_F(Diff, GeneratedFilesByLineCellAndByte) {
+    namespace fs = std::filesystem;
+    const auto write = [](const fs::path& p, const std::string& text) {
+        fs::create_directories(p.parent_path());
+        testing::WriteBytes(p, std::vector<uint8_t>(text.begin(), text.end()));
+    };
+    const auto book = [](const fs::path& p, std::u16string_view cell) {
+        ExcelHelper x;
+        x.NewWorkbook(u"表");
+        x.SetCell(2, 3, cell);
+        ASSERT_TRUE(x.SaveAs(p));
+    };
+    TempDir other;
+    fs::copy(dir.Path(), other.Path(), fs::copy_options::recursive);
+    write(dir / "ATS" / "AtsCmd.txt", "a\r\nb\r\n");
+    write(other / "ATS" / "AtsCmd.txt", "a\r\nc\r\n");
+    fs::create_directories(dir / "CheckIOExcel");
+    fs::create_directories(other / "CheckIOExcel");
+    book(dir / "CheckIOExcel" / "w.xls", u"1");
+    book(other / "CheckIOExcel" / "w.xls", u"2");
+    write(other / "ZedevEzura" / "ZedevEzura.txt", "x");
+    std::vector<uint8_t> bytes = testing::ReadBytes(dir / "x86" / "Section.le");
+    bytes.back() ^= 1;
+    testing::WriteBytes(other / "x86" / "Section.le", bytes);
+
+    StationDiff same;
+    CompareOutputs(dir.Path(), dir.Path(), same);
+    EXPECT_TRUE(same.Same());
+    StationDiff diff;
+    CompareOutputs(dir.Path(), other.Path(), diff);
+    const std::string n = std::to_string(bytes.size());
+    // Sorted by file.
+    EXPECT_EQ(DiffText(diff),
+              "output\tchanged\tfile ATS/AtsCmd.txt\tline 2: b → c\n"
+              "output\tchanged\tfile CheckIOExcel/w.xls\t表!C2: 1 → 2\n"
+              "output\tadded\tfile ZedevEzura/ZedevEzura.txt\n"
+              "output\tchanged\tfile x86/Section.le\t" +
+                  n + " → " + n + " bytes, first difference at byte " +
+                  std::to_string(bytes.size() - 1) + "\n");
 }
 
 }  // namespace
