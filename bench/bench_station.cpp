@@ -3,7 +3,9 @@
 // from the page cache; the hover test over 20,000 objects stays under a
 // millisecond; an open 20,000-object station stays under 200 MB.
 #include <benchmark/benchmark.h>
+
 #include <sys/resource.h>
+#include "BenchStations.h"
 
 #include <filesystem>
 #include <fstream>
@@ -24,21 +26,7 @@ using namespace velkor;
 
 SilentInteraction g_ui;
 
-// The stations live in a temporary folder on disk, so the figures include
-// the file system as a user meets it (the files stay in the page cache).
-fs::path StationPath(int objects) {
-    static const fs::path root = fs::temp_directory_path() / "velkor-bench";
-    const fs::path dir = root / std::to_string(objects);
-    const fs::path path = dir / "Demo.lcp";
-    if (!fs::exists(path)) {
-        fs::create_directories(dir);
-        CVelkorDoc doc(g_ui);
-        doc.OnNewDocument();
-        BuildDemoStation(doc, {objects, 1});
-        doc.OnSaveDocument(path);
-    }
-    return path;
-}
+fs::path StationPath(int objects) { return BenchStationPath(objects, g_ui); }
 
 double PeakMegabytes() {
     rusage u{};

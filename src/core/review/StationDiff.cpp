@@ -1,14 +1,22 @@
 #include "review/StationDiff.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <sstream>
+#include <string_view>
+#include <thread>
 #include <tuple>
+#include <unordered_map>
 
 #include "common/Files.h"
 #include "common/Text.h"
+#include "devices/CADDevice.h"
+#include "devices/Fields.h"
+#include "devices/Label.h"
 #include "document/Arrange.h"
 #include "document/CVelkorDoc.h"
 #include "document/EditHistory.h"
@@ -29,19 +37,27 @@ using nlohmann::json;
 struct DeviceView {
     size_t index = 0;
     CADGraphic* object = nullptr;
-    std::string cls;
-    std::string ioName;     // empty for none (or the unset "NO")
-    std::string labelText;  // the name label's text, or a text object's own
-    json fields;
+    const RuntimeClass* cls = nullptr;
+    // Views into the objects, which outlive the comparison.
+    std::string_view ioName;        // GBK; empty for none (or the unset "NO")
+    std::u16string_view labelText;  // the name label's text, or a text object's own
     Point topLeft;
 };
 
-std::string TextAt(const json& j, const char* pointer) {
-    const json::json_pointer at(pointer);
-    if (!j.contains(at) || !j.at(at).is_string()) return {};
-    return j.at(at).get<std::string>();
+// The device of an object (also a part that is a device, such as a
+// signal's embedded button), the cast decided once per class.
+CADDevice* DeviceOf(CADGraphic& obj) {
+    thread_local std::unordered_map<const RuntimeClass*, bool> isDevice;
+    const auto [at, added] = isDevice.try_emplace(&obj.GetRuntimeClass(), false);
+    if (added) at->second = AsDevice(&obj) != nullptr;
+    return at->second ? static_cast<CADDevice*>(&obj) : nullptr;
+}
+Label* LabelOf(CADGraphic& obj) {
+    return &obj.GetRuntimeClass() == &Label::Class() ? static_cast<Label*>(&obj) : nullptr;
 }
 
+// What matching needs, read from the objects directly: describing every
+// object of a large station would cost more than opening it.
 std::vector<DeviceView> Devices(const CVelkorDoc& doc) {
     std::vector<DeviceView> out;
     out.reserve(doc.Objects().size());
@@ -50,17 +66,111 @@ std::vector<DeviceView> Devices(const CVelkorDoc& doc) {
         DeviceView v;
         v.index = i;
         v.object = &obj;
-        obj.Describe(v.fields);
-        v.cls = obj.GetRuntimeClass().name;
-        v.ioName = TextAt(v.fields, "/io/name");
-        if (v.ioName == "NO") v.ioName.clear();
-        v.labelText = TextAt(v.fields, "/label/text");
-        if (v.labelText.empty()) v.labelText = TextAt(v.fields, "/text");
-        if (v.labelText == "NO") v.labelText.clear();
+        v.cls = &obj.GetRuntimeClass();
+        if (const CADDevice* d = DeviceOf(obj)) {
+            const auto* name = reinterpret_cast<const char*>(d->io.name.data());
+            v.ioName = std::string_view(name, strnlen(name, d->io.name.size()));
+            v.labelText = d->nameLabel.text;
+        } else if (const Label* label = LabelOf(obj)) {
+            v.labelText = label->text;
+        }
+        if (v.ioName == "NO") v.ioName = {};
+        if (v.labelText == u"NO") v.labelText = {};
         v.topLeft = obj.GetCanvasRect().TopLeft();
         out.push_back(std::move(v));
     }
     return out;
+}
+
+// What an object stores, and everything `Describe` shows of it, as raw
+// bytes: its window, its fields, a device's record, label rectangle and
+// follow flag, a text object's text, and the same of every part (labels,
+// embedded buttons). A cheap equality test that needs no archive and no
+// JSON: two objects with the same bytes here describe the same.
+class FieldBytes : public FieldVisitor {
+public:
+    // The bytes of one object; the buffers are kept for the next.
+    std::span<const uint8_t> Bytes(CADGraphic& obj) {
+        size_ = 0;
+        Of(obj, 0);
+        return {out_.data(), size_};
+    }
+    void Of(CADGraphic& obj, size_t depth) {
+        Raw(obj.HasWindow());
+        Raw(obj.GetCanvasRect());
+        obj.Fields(*this);
+        if (CADDevice* device = DeviceOf(obj)) {
+            Record(nullptr, device->io, false);
+            Raw(device->labelRect);
+            Raw(device->displayNameFollowsIoName);
+        } else if (Label* label = LabelOf(obj)) {
+            Text(nullptr, label->text);
+        }
+        // One list of parts per depth, kept for the next object.
+        if (parts_.size() <= depth) parts_.resize(depth + 1);
+        parts_[depth].clear();
+        obj.CollectParts(parts_[depth]);
+        for (size_t i = 0; i < parts_[depth].size(); ++i) Of(*parts_[depth][i], depth + 1);
+    }
+    void I32(const char*, int32_t& v) override { Raw(v); }
+    void U32(const char*, uint32_t& v) override { Raw(v); }
+    void U16(const char*, uint16_t& v) override { Raw(v); }
+    void U8(const char*, uint8_t& v) override { Raw(v); }
+    void F32(const char*, float& v) override { Raw(v); }
+    void Colour(const char*, Color& c) override { Raw(c); }
+    void CanvasPoint(const char*, Point& p) override { Raw(p); }
+    void CanvasRect(const char*, Rect& r) override { Raw(r); }
+    void WindowPoint(const char*, Point& p) override { Raw(p); }
+    void WindowRect(const char*, Rect& r) override { Raw(r); }
+    void WindowPoints(const char*, std::span<Point> pts) override {
+        for (const Point& p : pts) Raw(p);
+    }
+    void Io(const char*, IORecord& r) override { Record(nullptr, r, false); }
+    void Font(const char*, FontDesc& f) override {
+        for (int32_t v : {f.height, f.width, f.escapement, f.orientation, f.weight}) Raw(v);
+        for (uint8_t v : {f.italic, f.underline, f.strikeOut, f.charSet, f.outPrecision,
+                          f.clipPrecision, f.quality, f.pitchAndFamily})
+            Raw(v);
+        Raw(f.face);
+    }
+    void Text(const char*, std::u16string& text) override {
+        Raw(text.size());
+        Append(text.data(), text.size() * sizeof(char16_t));
+    }
+    void Skip(size_t) override {}
+    void Record(const char*, IORecord& r, bool) override {
+        Raw(r.name);
+        for (uint16_t v : {r.address, r.button, r.word, r.bit, r.station}) Raw(v);
+    }
+
+private:
+    void Append(const void* data, size_t n) {
+        if (size_ + n > out_.size()) out_.resize(std::max(out_.size() * 2, size_ + n + 4096));
+        std::memcpy(out_.data() + size_, data, n);
+        size_ += n;
+    }
+    // A fixed size, so that the copy is a few moves rather than a call.
+    template <class T>
+    void Raw(const T& v) {
+        if (size_ + sizeof v > out_.size()) out_.resize(std::max(out_.size() * 2, size_ + 4096));
+        std::memcpy(out_.data() + size_, &v, sizeof v);
+        size_ += sizeof v;
+    }
+    std::vector<uint8_t> out_;
+    size_t size_ = 0;
+    std::vector<std::vector<CADGraphic*>> parts_;
+};
+
+bool SameFields(CADGraphic& a, CADGraphic& b, FieldBytes& x, FieldBytes& y) {
+    const auto one = x.Bytes(a);
+    const auto other = y.Bytes(b);
+    return std::equal(one.begin(), one.end(), other.begin(), other.end());
+}
+
+json Described(CADGraphic& obj) {
+    json j = json::object();
+    obj.Describe(j);
+    return j;
 }
 
 // The leaves of a described object as "path" -> compact value; arrays are
@@ -83,36 +193,52 @@ struct Match {
     Rule rule;
 };
 
+// A device's class and some of its bytes (a name, a text, a place), as a
+// key that points into the device views instead of copying.
+struct MatchKey {
+    const RuntimeClass* cls = nullptr;
+    std::string_view bytes;
+    bool operator==(const MatchKey&) const = default;
+};
+struct MatchKeyHash {
+    size_t operator()(const MatchKey& k) const {
+        return std::hash<std::string_view>()(k.bytes) ^ std::hash<const void*>()(k.cls);
+    }
+};
+
+MatchKey KeyOf(const DeviceView& d, const void* bytes, size_t n) {
+    return {d.cls, std::string_view(static_cast<const char*>(bytes), n)};
+}
+
 // Pairs the devices of one rule: the k-th of a key on one side with the k-th
-// of the same key on the other.
+// of the same key on the other. A key without bytes matches nothing.
 template <class Key>
 void MatchBy(const std::vector<DeviceView>& a, const std::vector<DeviceView>& b,
              std::vector<bool>& usedA, std::vector<bool>& usedB, Rule rule, const Key& key,
              std::vector<Match>& out) {
-    using K = decltype(key(a.front()));
-    std::map<K, std::vector<size_t>> waiting;
+    std::unordered_map<MatchKey, std::pair<std::vector<size_t>, size_t>, MatchKeyHash> waiting;
+    waiting.reserve(b.size());
     for (size_t i = 0; i < b.size(); ++i) {
         if (usedB[i]) continue;
-        if (auto k = key(b[i])) waiting[*k].push_back(i);
+        if (const MatchKey k = key(b[i]); !k.bytes.empty()) waiting[k].first.push_back(i);
     }
-    std::map<K, size_t> taken;
     for (size_t i = 0; i < a.size(); ++i) {
         if (usedA[i]) continue;
-        const auto k = key(a[i]);
-        if (!k) continue;
-        const auto it = waiting.find(*k);
+        const MatchKey k = key(a[i]);
+        if (k.bytes.empty()) continue;
+        const auto it = waiting.find(k);
         if (it == waiting.end()) continue;
-        size_t& next = taken[*k];
-        if (next >= it->second.size()) continue;
-        const size_t j = it->second[next++];
+        auto& [rows, next] = it->second;
+        if (next >= rows.size()) continue;
+        const size_t j = rows[next++];
         usedA[i] = usedB[j] = true;
         out.push_back({i, j, rule});
     }
 }
 
 std::string Subject(const DeviceView& d) {
-    if (!d.ioName.empty()) return d.ioName;
-    if (!d.labelText.empty()) return d.labelText;
+    if (!d.ioName.empty()) return ToUtf8(FromGbk(d.ioName));
+    if (!d.labelText.empty()) return ToUtf8(d.labelText);
     return "#" + std::to_string(d.index);
 }
 
@@ -122,32 +248,25 @@ void CompareDevices(const CVelkorDoc& before, const CVelkorDoc& after,
     const std::vector<DeviceView> b = Devices(after);
     std::vector<bool> usedA(a.size()), usedB(b.size());
     std::vector<Match> matches;
-    using Key = std::optional<std::pair<std::string, std::string>>;
+    matches.reserve(std::min(a.size(), b.size()));
     MatchBy(
         a, b, usedA, usedB, Rule::Name,
-        [](const DeviceView& d) -> Key {
-            return d.ioName.empty() ? Key{} : Key{{d.cls, d.ioName}};
-        },
-        matches);
+        [](const DeviceView& d) { return KeyOf(d, d.ioName.data(), d.ioName.size()); }, matches);
     MatchBy(
         a, b, usedA, usedB, Rule::Label,
-        [](const DeviceView& d) -> Key {
-            return d.labelText.empty() ? Key{} : Key{{d.cls, d.labelText}};
+        [](const DeviceView& d) {
+            return KeyOf(d, d.labelText.data(), d.labelText.size() * sizeof(char16_t));
         },
         matches);
-    using PlaceKey = std::optional<std::tuple<std::string, int32_t, int32_t>>;
     MatchBy(
         a, b, usedA, usedB, Rule::Position,
-        [](const DeviceView& d) -> PlaceKey {
-            return PlaceKey{{d.cls, d.topLeft.x, d.topLeft.y}};
-        },
-        matches);
+        [](const DeviceView& d) { return KeyOf(d, &d.topLeft, sizeof d.topLeft); }, matches);
 
     for (size_t i = 0; i < a.size(); ++i) {
         if (!usedA[i])
             out.push_back({Difference::Kind::Device,
                            Difference::Action::Removed,
-                           a[i].cls,
+                           a[i].cls->name,
                            Subject(a[i]),
                            {},
                            a[i].index,
@@ -157,26 +276,43 @@ void CompareDevices(const CVelkorDoc& before, const CVelkorDoc& after,
         if (!usedB[j])
             out.push_back({Difference::Kind::Device,
                            Difference::Action::Added,
-                           b[j].cls,
+                           b[j].cls->name,
                            Subject(b[j]),
                            {},
                            std::nullopt,
                            b[j].index});
     }
     const bool logicBefore = before.hasLogicSections != 0;
-    for (const Match& m : matches) {
+    // Which matched pairs store the same: the bulk of the work, split over
+    // two threads (each with its own buffers).
+    std::vector<char> same(matches.size());
+    const auto check = [&](size_t from, size_t to) {
+        FieldBytes x, y;
+        for (size_t k = from; k < to; ++k) {
+            const DeviceView& o = a[matches[k].before];
+            const DeviceView& n = b[matches[k].after];
+            same[k] = o.topLeft == n.topLeft && SameFields(*o.object, *n.object, x, y);
+        }
+    };
+    const size_t half = matches.size() / 2;
+    std::thread second(check, half, matches.size());
+    check(0, half);
+    second.join();
+    for (size_t k = 0; k < matches.size(); ++k) {
+        if (same[k]) continue;
+        const Match& m = matches[k];
         const DeviceView& o = a[m.before];
         const DeviceView& n = b[m.after];
         const std::string how = m.rule == Rule::Label      ? " (matched by name label)"
                                 : m.rule == Rule::Position ? " (matched by position)"
                                                            : "";
         const auto add = [&](Difference::Action action, std::string detail) {
-            out.push_back({Difference::Kind::Device, action, n.cls, Subject(n),
+            out.push_back({Difference::Kind::Device, action, n.cls->name, Subject(n),
                            std::move(detail) + how, o.index, n.index});
         };
         const int32_t dx = n.topLeft.x - o.topLeft.x;
         const int32_t dy = n.topLeft.y - o.topLeft.y;
-        json moved = o.fields;
+        json moved = Described(*o.object);
         if (dx != 0 || dy != 0) {
             add(Difference::Action::Moved,
                 "by (" + std::to_string(dx) + ", " + std::to_string(dy) + ")");
@@ -185,14 +321,14 @@ void CompareDevices(const CVelkorDoc& before, const CVelkorDoc& after,
             auto copy = RestoreObject(SnapshotObject(*o.object, logicBefore), logicBefore,
                                       &before.Drawing());
             MoveWithLabel(*copy, dx, dy);
-            moved = json::object();
-            copy->Describe(moved);
+            moved = Described(*copy);
         }
         if (o.ioName != n.ioName && !o.ioName.empty() && !n.ioName.empty())
-            add(Difference::Action::Renamed, o.ioName + " → " + n.ioName);
+            add(Difference::Action::Renamed,
+                ToUtf8(FromGbk(o.ioName)) + " → " + ToUtf8(FromGbk(n.ioName)));
         std::map<std::string, std::string> was, now;
         Flatten(moved, "", was);
-        Flatten(n.fields, "", now);
+        Flatten(Described(*n.object), "", now);
         for (const auto& [path, value] : now) {
             if (path == "rect" || path == "io.name") continue;  // said as moved or renamed
             const auto it = was.find(path);
