@@ -485,6 +485,13 @@ void TableDialog::ShowMenu(const QPoint& at) {
     menu.exec(view_->viewport()->mapToGlobal(at));
 }
 
+void TableDialog::SelectRow(int row) {
+    if (row < 0 || row >= model_.rowCount()) return;
+    view_->selectRow(row);
+    view_->scrollTo(model_.index(row, 0));
+    grid_->current = row;
+}
+
 void TableDialog::StoreTable() {
     if (IsCode()) {
         StoreCodeTable(doc_, grid_->Desc().codeTable, grid_->Records());

@@ -115,6 +115,8 @@ public:
     void ImportWorkbook();
     // A double click on a cell: the relay dialog or the in-place editor.
     void EditCell(int row, int column);
+    // Selects a row and scrolls to it (a row that a problem names).
+    void SelectRow(int row);
 
     void accept() override;
 

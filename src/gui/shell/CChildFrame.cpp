@@ -142,7 +142,9 @@ void DocumentTarget::ExecuteCommand(int id) {
             TransferInputTables(doc);
             break;
         case cmd::kValidate:
+            // The message box shows the first fault; the list, every one.
             ValidateInputTables(doc);
+            frame_.Validated(FindValidationFaults(doc));
             break;
         case cmd::kRepeatSectionIo:
             GenerateRepeatSectionRows(doc);

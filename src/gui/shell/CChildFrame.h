@@ -2,6 +2,7 @@
 #include <QMdiSubWindow>
 #include <functional>
 #include <memory>
+#include "iotables/Generators.h"
 
 #include "document/CVelkorDoc.h"
 #include "shell/CommandRouter.h"
@@ -43,6 +44,13 @@ public:
     void SetSavedAsListener(std::function<void(const QString&)> f) { savedAs_ = std::move(f); }
     // Told after every successful save (保存 and 另存为).
     void SetSavedListener(std::function<void()> f) { saved_ = std::move(f); }
+    // Told after 校验数据 with every fault it found.
+    void SetValidatedListener(std::function<void(const std::vector<ValidationFault>&)> f) {
+        validated_ = std::move(f);
+    }
+    void Validated(const std::vector<ValidationFault>& faults) {
+        if (validated_) validated_(faults);
+    }
 
     // Save to the current file, asking for one when there is none.
     bool Save();
@@ -64,6 +72,7 @@ private:
     bool closeConfirmed_ = false;
     std::function<void(const QString&)> savedAs_;
     std::function<void()> saved_;
+    std::function<void(const std::vector<ValidationFault>&)> validated_;
 };
 
 }  // namespace velkor::gui

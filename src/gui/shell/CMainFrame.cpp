@@ -27,6 +27,7 @@
 #include "document/NameFont.h"
 #include "shell/CVelkorApp.h"
 #include "shell/CommandTable.h"
+#include "shell/ProblemsDock.h"
 #include "siemens/LogicTables.h"
 #include "tables/CodeTables.h"
 
@@ -92,6 +93,9 @@ CMainFrame::CMainFrame(CVelkorApp& app)
         pane = new QLabel(QString(42, QLatin1Char(' ')), this);
         statusBar()->addPermanentWidget(pane);
     }
+    problems_ = new ProblemsDock(this);
+    addDockWidget(Qt::BottomDockWidgetArea, problems_);
+    problems_->hide();
     BuildFileMenu();
     BuildQuickAccess();
     BuildShortcuts();
@@ -260,6 +264,16 @@ CChildFrame* CMainFrame::AddChild(std::unique_ptr<CVelkorDoc> doc, const QString
         statusBar()->showMessage(QString::fromStdString(text), 10000);
     });
     child->SetSavedAsListener([this](const QString& file) { app_.AddRecentFile(file); });
+    child->SetValidatedListener([this, child](const std::vector<ValidationFault>& faults) {
+        const bool first = problems_->isHidden();
+        problems_->Show(child->Doc(), faults);
+        // A few lines high when it appears; the drawing keeps the room.
+        if (first) resizeDocks({problems_}, {std::max(120, height() / 5)}, Qt::Vertical);
+        problems_->SetRowOpener([this, child](int table, int row) {
+            if (Children().end() != std::find(Children().begin(), Children().end(), child))
+                OpenTableDialog(*child, table, row);
+        });
+    });
     child->showMaximized();
     area_->setActiveSubWindow(child);
     UpdateTitle();
@@ -414,8 +428,9 @@ void CMainFrame::OpenGlobalSettings(CChildFrame& child) {
     child.View().Refresh();
 }
 
-void CMainFrame::OpenTableDialog(CChildFrame& child, int table) {
+void CMainFrame::OpenTableDialog(CChildFrame& child, int table, int row) {
     TableDialog dialog(child.Doc(), table, this);
+    if (row >= 0) dialog.SelectRow(row);
     dialog.exec();
     UpdateCommandStates();
 }

@@ -11,6 +11,7 @@
 
 #include "shell/CChildFrame.h"
 #include "shell/CommandRouter.h"
+#include "shell/ProblemsDock.h"
 #include "shell/Ribbon.h"
 
 namespace velkor::gui {
@@ -47,6 +48,7 @@ public:
     // the chosen face and pixel height, or nothing when cancelled.
     using FontChooser = std::function<std::optional<std::pair<std::u16string, int32_t>>()>;
     void SetFontChooser(FontChooser chooser) { fontChooser_ = std::move(chooser); }
+    ProblemsDock& Problems() { return *problems_; }
 
     bool QueryCommand(int id, CommandState& state) override;
     void ExecuteCommand(int id) override;
@@ -64,11 +66,13 @@ private:
     void OpenGlobalSettings(CChildFrame& child);
     void OpenVersionDialog(CChildFrame& child);
     // The table dialog of an input table, or of the section combinations (-1).
-    void OpenTableDialog(CChildFrame& child, int table);
+    // `row` >= 0: the table opens with that row selected.
+    void OpenTableDialog(CChildFrame& child, int table, int row = -1);
     void ChooseNameFont(CChildFrame& child);
 
     CVelkorApp& app_;
     Ribbon* ribbon_;
+    ProblemsDock* problems_ = nullptr;
     QMdiArea* area_;
     QMenu* recentMenu_ = nullptr;
     QLabel* panes_[2];
