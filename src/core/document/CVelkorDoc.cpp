@@ -414,6 +414,7 @@ void CVelkorDoc::AddObject(std::unique_ptr<CADGraphic> obj) {
 }
 
 void CVelkorDoc::ApplyEdit(const Edit& edit, bool toBefore) {
+    ++revision_;
     if (const auto& tables = toBefore ? edit.tablesBefore : edit.tablesAfter) io = *tables;
     if (const auto& c = toBefore ? edit.codesBefore : edit.codesAfter) codes = *c;
     if (edit.changes.empty()) return;
@@ -444,6 +445,7 @@ void CVelkorDoc::ApplyEdit(const Edit& edit, bool toBefore) {
 }
 
 void CVelkorDoc::SetObjects(std::vector<std::unique_ptr<CADGraphic>> objects) {
+    ++revision_;
     objects_ = std::move(objects);
     classes_.clear();
     classes_.reserve(objects_.size());
@@ -451,16 +453,19 @@ void CVelkorDoc::SetObjects(std::vector<std::unique_ptr<CADGraphic>> objects) {
 }
 
 void CVelkorDoc::InsertObject(size_t index, std::unique_ptr<CADGraphic> obj) {
+    ++revision_;
     classes_.insert(classes_.begin() + static_cast<long>(index), &obj->GetRuntimeClass());
     objects_.insert(objects_.begin() + static_cast<long>(index), std::move(obj));
 }
 
 void CVelkorDoc::ReplaceObject(size_t index, std::unique_ptr<CADGraphic> obj) {
+    ++revision_;
     classes_[index] = &obj->GetRuntimeClass();
     objects_[index] = std::move(obj);
 }
 
 void CVelkorDoc::EraseObject(size_t index) {
+    ++revision_;
     classes_.erase(classes_.begin() + static_cast<long>(index));
     objects_.erase(objects_.begin() + static_cast<long>(index));
 }
@@ -578,6 +583,7 @@ void DocumentEdit::Commit() {
             // Settings or tables confirmed as they were: no change to mark.
             return;
         }
+        ++doc.revision_;
         doc.modified_ = true;
         return;
     }

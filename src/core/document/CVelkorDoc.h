@@ -118,6 +118,10 @@ public:
     // unchanged again. Changes become unsaved by committing a DocumentEdit,
     // and by placing and deleting objects.
     bool IsModified() const { return modified_ || !history_.AtSavePoint(); }
+    // Counts the changes of the objects and tables (an edit, an undo or redo,
+    // an object placed or removed): views keep what they derive from the
+    // station until it moves on.
+    uint64_t Revision() const { return revision_; }
     // Drops the unsaved state: the user chose to discard the changes.
     void DiscardChanges() {
         modified_ = false;
@@ -186,7 +190,10 @@ private:
     bool Step(bool back);
     // Puts the objects of one side of an edit in place.
     void ApplyEdit(const Edit& edit, bool toBefore);
-    void Record(Edit edit) { history_.Push(std::move(edit)); }
+    void Record(Edit edit) {
+        ++revision_;
+        history_.Push(std::move(edit));
+    }
     std::unique_ptr<CADGraphic> Restore(const std::vector<uint8_t>& snapshot) const;
     std::vector<uint8_t> Snapshot(CADGraphic& obj) const;
     void ObjectsReplaced() {
@@ -222,6 +229,7 @@ private:
     void ReplaceObject(size_t index, std::unique_ptr<CADGraphic> obj);
     void EraseObject(size_t index);
     bool modified_ = false;
+    uint64_t revision_ = 0;
     bool stationFileOnly_ = false;  // opened without its tables
     EditHistory history_;
     std::function<void()> objectsReplaced_;

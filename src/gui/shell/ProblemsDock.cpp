@@ -30,8 +30,8 @@ ProblemsDock::ProblemsDock(QWidget* parent) : QDockWidget(QStringLiteral("问题
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("problemsList"));
     list_->setRootIsDecorated(false);
-    list_->setHeaderLabels({QStringLiteral("问题"), QStringLiteral("位置"),
-                            QStringLiteral("冲突对象")});
+    list_->setHeaderLabels(
+        {QStringLiteral("问题"), QStringLiteral("位置"), QStringLiteral("冲突对象")});
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setWidget(list_);
     connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {

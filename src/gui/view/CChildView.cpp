@@ -151,7 +151,16 @@ void CChildView::paintEvent(QPaintEvent* e) {
     PaintBackground(painter, doc_, doc_.Drawing().gridOn, doc_.Drawing().values.gridSpacing, &area);
     PaintObjects(painter, doc_, &area);
     if (CADGraphic* placing = placer_->Placing()) PaintObjectTree(painter, *placing, &area);
-    if (checkView_) PaintCheckMarks(painter, CheckMarks(doc_));
+    if (checkView_) {
+        // The marks are worked out again only when the station has changed,
+        // not for every scroll or repaint.
+        if (!checkMarks_ || checkMarksRevision_ != doc_.Revision()) {
+            checkMarks_ = CheckMarks(doc_);
+            checkMarksRevision_ = doc_.Revision();
+            ++checkMarkRuns_;
+        }
+        PaintCheckMarks(painter, *checkMarks_);
+    }
     if (selector_->BandShown()) {
         qp.resetTransform();
         const Rect b = selector_->Band();

@@ -2,10 +2,12 @@
 #include <QAbstractScrollArea>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/CVelkorDoc.h"
 #include "document/EditMenu.h"
+#include "iotables/CheckExports.h"
 #include "shell/CommandRouter.h"
 #include "shell/ShellState.h"
 #include "view/MouseHandlers.h"
@@ -19,6 +21,8 @@ namespace velkor::gui {
 class CChildView : public QAbstractScrollArea, public CommandTarget {
     Q_OBJECT
 public:
+    // How often the check view worked its marks out (tests).
+    int CheckMarkRuns() const { return checkMarkRuns_; }
     enum class Menu { Connection, ThreeWayConnection, SignalAngle, Edit };
     // Shows a pop-up menu of commands at a canvas point; returns the chosen
     // command or 0. Tests replace it.
@@ -130,6 +134,9 @@ private:
     Size canvas_;
     double zoom_ = 1.0;
     bool checkView_ = false;
+    std::optional<std::vector<CheckMark>> checkMarks_;
+    uint64_t checkMarksRevision_ = 0;
+    int checkMarkRuns_ = 0;
     std::unique_ptr<NewGraphicHandler> placer_;
     std::unique_ptr<ExtendHandler> extender_;
     std::unique_ptr<MutiSelectHandler> selector_;

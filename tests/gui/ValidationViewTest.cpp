@@ -1,14 +1,18 @@
 // 校验数据 in the desktop program: the message box shows the first fault,
-// the dock "问题" lists every one, and a line opens its table at the row.
+// the dock "问题" lists every one, and a line opens its table at the row;
+// the check view keeps its marks until the station changes.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include "AppTest.h"
+#include "demo/DemoStation.h"
 #include "dialogs/TableDialog.h"
+#include "document/Placing.h"
 #include "iotables/TableEditing.h"
 #include "shell/CommandTable.h"
 #include "shell/ProblemsDock.h"
@@ -68,6 +72,27 @@ TEST_F(AppTest, ValidateListsEveryFaultAndALineOpensItsRow) {
     });
     emit list->itemActivated(first, 0);
     EXPECT_TRUE(seen);
+}
+
+TEST_F(AppTest, TheCheckViewWorksItsMarksOutOnlyAfterAnEdit) {
+    BuildDemoStation(doc(), {});
+    frame().Execute(cmd::kCheckView);
+    view().viewport()->grab();
+    const int first = view().CheckMarkRuns();
+    EXPECT_EQ(first, 1);
+    // Scrolling and repainting reuse the marks.
+    view().horizontalScrollBar()->setValue(40);
+    view().viewport()->grab();
+    view().viewport()->grab();
+    EXPECT_EQ(view().CheckMarkRuns(), first);
+    // An edit, and its undo, each work them out once more.
+    PlaceObject(doc(), {0, {900, 900}, {1100, 900}});
+    view().viewport()->grab();
+    view().viewport()->grab();
+    EXPECT_EQ(view().CheckMarkRuns(), first + 1);
+    ASSERT_TRUE(doc().Undo());
+    view().viewport()->grab();
+    EXPECT_EQ(view().CheckMarkRuns(), first + 2);
 }
 
 }  // namespace
