@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -11,11 +12,15 @@
 
 #include "AppTest.h"
 #include "demo/DemoStation.h"
+#include "devices/CADSignal.h"
 #include "dialogs/TableDialog.h"
+#include "document/Arrange.h"
 #include "document/Placing.h"
 #include "iotables/TableEditing.h"
 #include "shell/CommandTable.h"
+#include "shell/DifferencesDock.h"
 #include "shell/ProblemsDock.h"
+#include "support/TestFiles.h"
 #include "tables/IoTables.h"
 
 namespace velkor::gui {
@@ -93,6 +98,56 @@ TEST_F(AppTest, TheCheckViewWorksItsMarksOutOnlyAfterAnEdit) {
     ASSERT_TRUE(doc().Undo());
     view().viewport()->grab();
     EXPECT_EQ(view().CheckMarkRuns(), first + 2);
+}
+
+}  // namespace
+}  // namespace velkor::gui
+
+namespace velkor::gui {
+namespace {
+
+// 与磁盘上的版本比较: the moved signal is listed in "差异" and outlined in the
+// drawing with its old place as a ghost; a click selects it; 关闭比较 ends
+// it; neither station changes.
+TEST_F(AppTest, ComparisonWithTheDiskListsAndSelectsTheChangedDevice) {
+    velkor::testing::TempDir dir;
+    BuildDemoStation(doc(), {});
+    ASSERT_TRUE(doc().OnSaveDocument(dir / "Demo.lcp"));
+    const auto onDisk = velkor::testing::ReadBytes(dir / "Demo.lcp");
+    CADSignal* x1 = nullptr;
+    for (CADSignal* s : doc().ObjectsOf<CADSignal>()) {
+        if (s->io.Name() == u"X1") x1 = s;
+    }
+    ASSERT_NE(x1, nullptr);
+    {
+        DocumentEdit edit(doc(), "移动", {x1});
+        MoveWithLabel(*x1, 40, 0);
+        edit.Commit();
+    }
+    const QImage plain = view().viewport()->grab().toImage();
+    frame().Execute(cmd::kCompareDisk);
+    ASSERT_TRUE(view().Comparing());
+    DifferencesDock& dock = frame().Differences();
+    EXPECT_TRUE(dock.isVisible());
+    QTreeWidget* list = dock.List();
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    QTreeWidgetItem* devices = list->topLevelItem(0);
+    EXPECT_EQ(devices->text(0).toStdString(), "设备");
+    ASSERT_EQ(devices->childCount(), 1);
+    QTreeWidgetItem* line = devices->child(0);
+    EXPECT_EQ(line->text(0).toStdString(), "moved");
+    EXPECT_EQ(line->text(1).toStdString(), "CADSignal X1");
+    EXPECT_EQ(line->text(2).toStdString(), "by (40, 0)");
+    EXPECT_NE(view().viewport()->grab().toImage(), plain);  // outlined, with a ghost
+
+    emit list->itemActivated(line, 0);
+    ASSERT_EQ(view().Selector().Selection().size(), 1u);
+    EXPECT_EQ(view().Selector().Selection().front(), x1);
+
+    frame().Execute(cmd::kCloseCompare);
+    EXPECT_FALSE(view().Comparing());
+    EXPECT_FALSE(dock.isVisible());
+    EXPECT_EQ(velkor::testing::ReadBytes(dir / "Demo.lcp"), onDisk);
 }
 
 }  // namespace

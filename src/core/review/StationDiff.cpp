@@ -185,6 +185,21 @@ void Flatten(const json& j, const std::string& path, std::map<std::string, std::
     out[path] = j.is_string() ? j.get<std::string>() : j.dump();
 }
 
+// A rectangle or point that went along with a move: [l,t,r,b] or [x,y]
+// shifted by (dx, dy).
+bool ShiftedBy(const std::string& was, const std::string& now, int32_t dx, int32_t dy) {
+    if (dx == 0 && dy == 0) return false;
+    const json a = json::parse(was, nullptr, false);
+    const json b = json::parse(now, nullptr, false);
+    if (!a.is_array() || !b.is_array() || a.size() != b.size() || a.empty() || a.size() % 2)
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!a[i].is_number_integer() || !b[i].is_number_integer()) return false;
+        if (b[i].get<int64_t>() != a[i].get<int64_t>() + (i % 2 == 0 ? dx : dy)) return false;
+    }
+    return true;
+}
+
 enum class Rule { Name, Label, Position };
 
 struct Match {
@@ -283,6 +298,7 @@ void CompareDevices(const CVelkorDoc& before, const CVelkorDoc& after,
                            b[j].index});
     }
     const bool logicBefore = before.hasLogicSections != 0;
+    const bool logicAfter = after.hasLogicSections != 0;
     // Which matched pairs store the same: the bulk of the work, split over
     // two threads (each with its own buffers).
     std::vector<char> same(matches.size());
@@ -303,6 +319,12 @@ void CompareDevices(const CVelkorDoc& before, const CVelkorDoc& after,
         const Match& m = matches[k];
         const DeviceView& o = a[m.before];
         const DeviceView& n = b[m.after];
+        // What the station file would store decides: a station in memory
+        // holds state that a file does not keep (a part's window before it
+        // was laid out), which is no difference between two versions.
+        if (o.topLeft == n.topLeft &&
+            SnapshotObject(*o.object, logicBefore) == SnapshotObject(*n.object, logicAfter))
+            continue;
         const std::string how = m.rule == Rule::Label      ? " (matched by name label)"
                                 : m.rule == Rule::Position ? " (matched by position)"
                                                            : "";
@@ -333,7 +355,8 @@ void CompareDevices(const CVelkorDoc& before, const CVelkorDoc& after,
             if (path == "rect" || path == "io.name") continue;  // said as moved or renamed
             const auto it = was.find(path);
             const std::string old = it == was.end() ? std::string("(none)") : it->second;
-            if (old != value) add(Difference::Action::Changed, path + ": " + old + " → " + value);
+            if (old == value || (it != was.end() && ShiftedBy(old, value, dx, dy))) continue;
+            add(Difference::Action::Changed, path + ": " + old + " → " + value);
         }
         for (const auto& [path, value] : was) {
             if (!now.count(path))

@@ -25,8 +25,10 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/TableDialog.h"
 #include "document/NameFont.h"
+#include "iotables/TableNames.h"
 #include "shell/CVelkorApp.h"
 #include "shell/CommandTable.h"
+#include "shell/DifferencesDock.h"
 #include "shell/ProblemsDock.h"
 #include "siemens/LogicTables.h"
 #include "tables/CodeTables.h"
@@ -96,6 +98,9 @@ CMainFrame::CMainFrame(CVelkorApp& app)
     problems_ = new ProblemsDock(this);
     addDockWidget(Qt::BottomDockWidgetArea, problems_);
     problems_->hide();
+    differences_ = new DifferencesDock(this);
+    addDockWidget(Qt::BottomDockWidgetArea, differences_);
+    differences_->hide();
     BuildFileMenu();
     BuildQuickAccess();
     BuildShortcuts();
@@ -133,6 +138,10 @@ void CMainFrame::BuildFileMenu() {
     add(print, cmd::kFilePrintPreview);
     add(print, cmd::kFilePrintSetup);
     add(menu, cmd::kFileClose);
+    menu->addSeparator();
+    add(menu, cmd::kCompare);
+    add(menu, cmd::kCompareDisk);
+    add(menu, cmd::kCloseCompare);
     menu->addSeparator();
     recentMenu_ = menu->addMenu(QStringLiteral("最近使用的文档"));
     recentMenu_->setMinimumWidth(300);
@@ -309,6 +318,15 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
         case cmd::kSelectMode:
             state.checked = shell.currentCode == -1;
             return true;
+        case cmd::kCompare:
+            state.enabled = child != nullptr;
+            return true;
+        case cmd::kCompareDisk:
+            state.enabled = child && !child->Doc().PathName().empty();
+            return true;
+        case cmd::kCloseCompare:
+            state.enabled = child && child->View().Comparing();
+            return true;
         case cmd::kSettings:
         case cmd::kVersion:
         case cmd::kNameFont:
@@ -361,6 +379,19 @@ void CMainFrame::ExecuteCommand(int id) {
             break;
         case cmd::kSelectMode:
             shell.currentCode = -1;
+            break;
+        case cmd::kCompare:
+            if (!child) break;
+            if (const auto file = child->Doc().UI().ChooseOpenFile("比较", kDocumentFilter))
+                StartComparison(*child, PathFromUtf8(*file));
+            break;
+        case cmd::kCompareDisk:
+            if (child && !child->Doc().PathName().empty())
+                StartComparison(*child, child->Doc().PathName());
+            break;
+        case cmd::kCloseCompare:
+            if (child) child->View().SetComparison(nullptr);
+            differences_->hide();
             break;
         case cmd::kSettings:
             if (child) OpenGlobalSettings(*child);
@@ -426,6 +457,40 @@ void CMainFrame::OpenGlobalSettings(CChildFrame& child) {
     const Size canvas = ApplyGlobalSettings(*chosen, child.Doc(), app_.Drawing().values);
     child.View().SetCanvasSize(canvas);
     child.View().Refresh();
+}
+
+void CMainFrame::StartComparison(CChildFrame& child, const fs::path& other) {
+    // The other version is opened on its own and only read; neither station
+    // changes by the comparison.
+    auto doc = std::make_unique<CVelkorDoc>(child.Doc().UI());
+    doc->ShareDrawing(app_.Drawing());
+    {
+        MessageBatch batch(child.Doc().UI());
+        if (!doc->OnOpenDocument(other)) return;
+    }
+    CChildView& view = child.View();
+    view.SetComparison(std::move(doc));
+    const QString against = QString::fromStdString(PathToUtf8(other.filename()));
+    differences_->Show(against, *view.Differences());
+    differences_->SetActivated([this, &child](const Difference& d) {
+        if (std::find(Children().begin(), Children().end(), &child) == Children().end()) return;
+        if (d.kind == Difference::Kind::Device) {
+            if (d.newIndex) {
+                child.View().ShowObject(*d.newIndex);
+            } else if (d.oldIndex && child.View().Other() &&
+                       *d.oldIndex < child.View().Other()->Objects().size()) {
+                child.View().ShowArea(child.View().Other()->Objects()[*d.oldIndex]->AbsoluteRect());
+            }
+        } else if (d.kind == Difference::Kind::Table) {
+            const auto table = TableByName(d.group);
+            if (table && table->kind == TableId::Kind::Input)
+                OpenTableDialog(child, table->index,
+                                d.newIndex ? static_cast<int>(*d.newIndex) : -1);
+        }
+    });
+    if (differences_->isFloating() == false)
+        resizeDocks({differences_}, {std::max(120, height() / 5)}, Qt::Vertical);
+    UpdateCommandStates();
 }
 
 void CMainFrame::OpenTableDialog(CChildFrame& child, int table, int row) {

@@ -11,6 +11,7 @@
 
 #include "shell/CChildFrame.h"
 #include "shell/CommandRouter.h"
+#include "shell/DifferencesDock.h"
 #include "shell/ProblemsDock.h"
 #include "shell/Ribbon.h"
 
@@ -49,6 +50,7 @@ public:
     using FontChooser = std::function<std::optional<std::pair<std::u16string, int32_t>>()>;
     void SetFontChooser(FontChooser chooser) { fontChooser_ = std::move(chooser); }
     ProblemsDock& Problems() { return *problems_; }
+    DifferencesDock& Differences() { return *differences_; }
 
     bool QueryCommand(int id, CommandState& state) override;
     void ExecuteCommand(int id) override;
@@ -68,11 +70,15 @@ private:
     // The table dialog of an input table, or of the section combinations (-1).
     // `row` >= 0: the table opens with that row selected.
     void OpenTableDialog(CChildFrame& child, int table, int row = -1);
+    // 比较: the other version of the station shown in the drawing and the
+    // dock "差异".
+    void StartComparison(CChildFrame& child, const fs::path& other);
     void ChooseNameFont(CChildFrame& child);
 
     CVelkorApp& app_;
     Ribbon* ribbon_;
     ProblemsDock* problems_ = nullptr;
+    DifferencesDock* differences_ = nullptr;
     QMdiArea* area_;
     QMenu* recentMenu_ = nullptr;
     QLabel* panes_[2];

@@ -151,6 +151,7 @@ void CChildView::paintEvent(QPaintEvent* e) {
     PaintBackground(painter, doc_, doc_.Drawing().gridOn, doc_.Drawing().values.gridSpacing, &area);
     PaintObjects(painter, doc_, &area);
     if (CADGraphic* placing = placer_->Placing()) PaintObjectTree(painter, *placing, &area);
+    if (other_) PaintComparison(qp, painter, area);
     if (checkView_) {
         // The marks are worked out again only when the station has changed,
         // not for every scroll or repaint.
@@ -172,6 +173,83 @@ void CChildView::paintEvent(QPaintEvent* e) {
         const QPoint br = ToClient({b.right, b.bottom});
         qp.drawRect(QRect(tl, QSize(std::max(1, br.x() - tl.x()), std::max(1, br.y() - tl.y()))));
     }
+}
+
+void CChildView::SetComparison(std::unique_ptr<CVelkorDoc> other) {
+    other_ = std::move(other);
+    diff_.reset();
+    viewport()->update();
+}
+
+const StationDiff* CChildView::Differences() {
+    if (!other_) return nullptr;
+    if (!diff_ || diffRevision_ != doc_.Revision()) {
+        diff_ = CompareStations(*other_, doc_);
+        diffRevision_ = doc_.Revision();
+    }
+    return &*diff_;
+}
+
+void CChildView::PaintComparison(QPainter& qp, QtPainter& painter, const Rect& area) {
+    const StationDiff* diff = Differences();
+    if (!diff) return;
+    const auto outline = [&](const Rect& r, const QColor& colour, Qt::PenStyle style) {
+        const QPoint tl = ToClient(r.TopLeft());
+        const QPoint br = ToClient({r.right, r.bottom});
+        QPen pen(colour, 2);
+        pen.setStyle(style);
+        qp.save();
+        qp.resetTransform();
+        qp.setPen(pen);
+        qp.setBrush(Qt::NoBrush);
+        qp.drawRect(QRect(tl, br).adjusted(-3, -3, 3, 3));
+        qp.restore();
+    };
+    const auto ghost = [&](size_t index) {
+        if (index >= other_->Objects().size()) return;
+        CADGraphic& old = *other_->Objects()[index];
+        qp.save();
+        qp.setOpacity(0.35);
+        PaintObjectTree(painter, old, &area);
+        qp.restore();
+        outline(old.AbsoluteRect(), QColor(160, 160, 160), Qt::DashLine);
+    };
+    for (const Difference& d : diff->items) {
+        if (d.kind != Difference::Kind::Device) continue;
+        const bool here = d.newIndex && *d.newIndex < doc_.Objects().size();
+        switch (d.action) {
+            case Difference::Action::Added:
+                if (here)
+                    outline(doc_.Objects()[*d.newIndex]->AbsoluteRect(), Qt::green, Qt::SolidLine);
+                break;
+            case Difference::Action::Removed:
+                if (d.oldIndex) ghost(*d.oldIndex);
+                break;
+            case Difference::Action::Moved:
+                if (d.oldIndex) ghost(*d.oldIndex);
+                [[fallthrough]];
+            default:
+                if (here)
+                    outline(doc_.Objects()[*d.newIndex]->AbsoluteRect(), QColor(255, 170, 0),
+                            Qt::SolidLine);
+                break;
+        }
+    }
+}
+
+void CChildView::ShowArea(const Rect& r) {
+    horizontalScrollBar()->setValue(static_cast<int>((r.left + r.right) / 2 * zoom_) -
+                                    viewport()->width() / 2);
+    verticalScrollBar()->setValue(static_cast<int>((r.top + r.bottom) / 2 * zoom_) -
+                                  viewport()->height() / 2);
+    viewport()->update();
+}
+
+void CChildView::ShowObject(size_t index) {
+    if (index >= doc_.Objects().size()) return;
+    CADGraphic* obj = doc_.Objects()[index].get();
+    selector_->SelectOnly(obj);
+    ShowArea(obj->AbsoluteRect());
 }
 
 Point CChildView::SnapRelease(Point p) const {

@@ -8,9 +8,15 @@
 #include "document/CVelkorDoc.h"
 #include "document/EditMenu.h"
 #include "iotables/CheckExports.h"
+#include "review/StationDiff.h"
 #include "shell/CommandRouter.h"
 #include "shell/ShellState.h"
 #include "view/MouseHandlers.h"
+
+class QPainter;
+namespace velkor {
+class QtPainter;
+}
 
 namespace velkor::gui {
 
@@ -21,6 +27,18 @@ namespace velkor::gui {
 class CChildView : public QAbstractScrollArea, public CommandTarget {
     Q_OBJECT
 public:
+    // A comparison with another version of the station (nullptr ends it):
+    // the view outlines added and changed devices, shows moved ones' old
+    // places and removed ones as light ghosts. The differences are worked
+    // out again when the station changes.
+    void SetComparison(std::unique_ptr<CVelkorDoc> other);
+    bool Comparing() const { return other_ != nullptr; }
+    const StationDiff* Differences();
+    // Selects the object and scrolls it into the middle of the view.
+    void ShowObject(size_t index);
+    // Scrolls a canvas rectangle into the middle of the view.
+    void ShowArea(const Rect& r);
+    const CVelkorDoc* Other() const { return other_.get(); }
     // How often the check view worked its marks out (tests).
     int CheckMarkRuns() const { return checkMarkRuns_; }
     enum class Menu { Connection, ThreeWayConnection, SignalAngle, Edit };
@@ -134,6 +152,10 @@ private:
     Size canvas_;
     double zoom_ = 1.0;
     bool checkView_ = false;
+    std::unique_ptr<CVelkorDoc> other_;
+    std::optional<StationDiff> diff_;
+    uint64_t diffRevision_ = 0;
+    void PaintComparison(QPainter& qp, QtPainter& painter, const Rect& area);
     std::optional<std::vector<CheckMark>> checkMarks_;
     uint64_t checkMarksRevision_ = 0;
     int checkMarkRuns_ = 0;

@@ -169,6 +169,12 @@ void MutiSelectHandler::ClearSelection() {
     view_.Refresh();
 }
 
+void MutiSelectHandler::SelectOnly(CADGraphic* obj) {
+    ClearSelection();
+    obj->selected = 1;
+    selection_.push_back(obj);
+}
+
 void MutiSelectHandler::Forget(const CADGraphic* obj) {
     selection_.erase(std::remove(selection_.begin(), selection_.end(), obj), selection_.end());
 }

@@ -66,6 +66,8 @@ public:
     void MouseMove(Point p) override;
     void ButtonUp(Point p) override;
     void ClearSelection();
+    // The object alone is selected (a difference or a problem shown).
+    void SelectOnly(CADGraphic* obj);
     std::vector<CADGraphic*>& Selection() { return selection_; }
     // Forgets an object that left the document.
     void Forget(const CADGraphic* obj);
