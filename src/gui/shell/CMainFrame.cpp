@@ -470,7 +470,9 @@ void CMainFrame::StartComparison(CChildFrame& child, const fs::path& other) {
     }
     CChildView& view = child.View();
     view.SetComparison(std::move(doc));
-    const QString against = QString::fromStdString(PathToUtf8(other.filename()));
+    // The folder tells two versions of one station apart.
+    const QString against =
+        QString::fromStdString(PathToUtf8(other.parent_path().filename() / other.filename()));
     differences_->Show(against, *view.Differences());
     differences_->SetActivated([this, &child](const Difference& d) {
         if (std::find(Children().begin(), Children().end(), &child) == Children().end()) return;

@@ -27,7 +27,8 @@ DifferencesDock::DifferencesDock(QWidget* parent) : QDockWidget(QStringLiteral("
     setObjectName(QStringLiteral("差异"));
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("differencesList"));
-    list_->setHeaderLabels({QStringLiteral("变化"), QStringLiteral("对象"), QStringLiteral("详情")});
+    list_->setHeaderLabels(
+        {QStringLiteral("变化"), QStringLiteral("对象"), QStringLiteral("详情")});
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setWidget(list_);
     connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
@@ -55,10 +56,10 @@ void DifferencesDock::Show(const QString& against, const StationDiff& diff) {
                     QString::fromStdString(d.detail)});
         item->setData(0, kIndexRole, static_cast<qulonglong>(i));
     }
-    setWindowTitle(diff.Same() ? QStringLiteral("差异：与 %1 相同").arg(against)
-                               : QStringLiteral("差异：与 %1 比较，%2 处")
-                                     .arg(against)
-                                     .arg(diff.items.size()));
+    setWindowTitle(
+        diff.Same()
+            ? QStringLiteral("差异：与 %1 相同").arg(against)
+            : QStringLiteral("差异：与 %1 比较，%2 处").arg(against).arg(diff.items.size()));
     show();
     raise();
 }
