@@ -803,8 +803,9 @@ const std::vector<Command>& Commands() {
          "per difference (kind, action, what, detail), grouped and sorted; --json for tools.\n"
          "--outputs compares the generated files of both folders too (x86, ppc, ATS,\n"
          "CheckIOExcel, ZC_CI, ZedevEzura, MainTrack, 元素表.xls): only in one, or changed:\n"
-         "workbooks cell by cell, text files line by line, other files by their first\n"
-         "differing byte. Reads both stations, writes nothing. Exit 0 the same, 1\n"
+         "workbooks cell by cell, text files line by line, the x86 table files record by\n"
+         "record, other files by their first differing byte. Reads both stations, writes nothing. "
+         "Exit 0 the same, 1\n"
          "different, 2 trouble.",
          2,
          CmdDiff,

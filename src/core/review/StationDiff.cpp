@@ -23,6 +23,7 @@
 #include "iotables/TableNames.h"
 #include "iotables/TableText.h"
 #include "tables/IoTables.h"
+#include "tables/TableFiles.h"
 #include "workbook/ExcelHelper.h"
 #include "workbook/Workbook.h"
 
@@ -382,12 +383,14 @@ std::vector<std::vector<std::string>> SplitTable(const std::string& text) {
     return lines;
 }
 
-void CompareTable(const CVelkorDoc& before, const CVelkorDoc& after, TableId table, int rank,
-                  std::vector<Difference>& out) {
+// The rows of two versions of one table, matched by name: added, removed,
+// changed cells (as the grid shows them), and a changed order. Each
+// difference is handed to `diff`.
+using RowDiffSink = std::function<void(Difference::Action, std::string subject, std::string detail,
+                                       std::optional<size_t> before, std::optional<size_t> after)>;
+void CompareRows(TableId table, const std::vector<Row>& rowsA, const std::vector<Row>& rowsB,
+                 const RowDiffSink& diff) {
     const bool signal = table == TableId{TableId::Kind::Input, kSignalTable};
-    const auto& rowsA = TableRows(before, table);
-    const auto& rowsB = TableRows(after, table);
-    if (rowsA == rowsB) return;
     const RecordDesc& desc = TableRecord(table);
     const auto a = SplitTable(TableAsText(desc, rowsA, signal));
     const auto b = SplitTable(TableAsText(desc, rowsB, signal));
@@ -404,19 +407,11 @@ void CompareTable(const CVelkorDoc& before, const CVelkorDoc& after, TableId tab
             return row[static_cast<size_t>(nameColumn)];
         return "#" + std::to_string(index);
     };
-    const std::string group = table.Name();
     std::map<std::string, std::vector<size_t>> waiting;
     for (size_t j = 1; j < b.size(); ++j) waiting[key(b[j], j - 1)].push_back(j);
     std::map<std::string, size_t> taken;
     std::vector<bool> usedB(b.size());
     std::vector<size_t> order;  // the matched rows' places on the new side, in old order
-    const auto diff = [&](Difference::Action action, std::string subject, std::string detail,
-                          std::optional<size_t> o, std::optional<size_t> n) {
-        Difference d{Difference::Kind::Table, action, group, std::move(subject),
-                     std::move(detail),       o,      n};
-        d.groupRank = rank;
-        out.push_back(std::move(d));
-    };
     for (size_t i = 1; i < a.size(); ++i) {
         const std::string name = key(a[i], i - 1);
         const auto it = waiting.find(name);
@@ -442,6 +437,22 @@ void CompareTable(const CVelkorDoc& before, const CVelkorDoc& after, TableId tab
     if (!std::is_sorted(order.begin(), order.end()))
         diff(Difference::Action::Order, {}, "the rows are in another order", std::nullopt,
              std::nullopt);
+}
+
+void CompareTable(const CVelkorDoc& before, const CVelkorDoc& after, TableId table, int rank,
+                  std::vector<Difference>& out) {
+    const auto& rowsA = TableRows(before, table);
+    const auto& rowsB = TableRows(after, table);
+    if (rowsA == rowsB) return;
+    const std::string group = table.Name();
+    CompareRows(table, rowsA, rowsB,
+                [&](Difference::Action action, std::string subject, std::string detail,
+                    std::optional<size_t> o, std::optional<size_t> n) {
+                    Difference d{Difference::Kind::Table, action, group, std::move(subject),
+                                 std::move(detail),       o,      n};
+                    d.groupRank = rank;
+                    out.push_back(std::move(d));
+                });
 }
 
 // ---- settings ----
@@ -488,6 +499,28 @@ std::map<std::string, fs::path> GeneratedFiles(const fs::path& root) {
     const fs::path elements = root / PathFromUtf8("元素表.xls");
     if (fs::is_regular_file(elements, ec)) files["元素表.xls"] = elements;
     return files;
+}
+
+// The table a little-endian table file of the station folder holds:
+// x86/<input table>.le, x86/MutiSection.le, x86/Relation.le and the code
+// tables in x86/ATP.
+std::optional<TableId> TableOfFile(const std::string& relative) {
+    const fs::path p = PathFromUtf8(relative);
+    const std::string stem = PathToUtf8(p.stem());
+    const std::string folder = PathToUtf8(p.parent_path());
+    if (folder == "x86") {
+        for (int i = 0; i < kInputTableCount; ++i) {
+            if (PathToUtf8(fs::path(InputTableLeName(i)).stem()) == stem)
+                return TableId{TableId::Kind::Input, i};
+        }
+        if (stem == "MutiSection") return TableId{TableId::Kind::Combination, 0};
+        if (stem == "Relation") return TableId{TableId::Kind::Relation, 0};
+    } else if (folder == "x86/ATP") {
+        for (const TableId& t : AllTables()) {
+            if (t.kind == TableId::Kind::Code && TableRecord(t).name == stem) return t;
+        }
+    }
+    return std::nullopt;
 }
 
 // "A", "B", ... "AA" for the 1-based column.
@@ -602,6 +635,22 @@ void CompareOutputs(const fs::path& before, const fs::path& after, StationDiff& 
         };
         if (ext == ".xls" || ext == ".xlsx") {
             CompareWorkbooks(it->second, path, changed);
+        } else if (const auto table = TableOfFile(name); table && ext == ".le") {
+            // A table file by its records, as the tables show them.
+            std::vector<Row> x, y;
+            const RecordDesc& desc = TableRecord(*table);
+            if (!DecodeTableFile(desc, *was, x) || !DecodeTableFile(desc, *now, y)) {
+                changed("(a table file cannot be read whole: the bytes differ)");
+            } else {
+                CompareRows(*table, x, y,
+                            [&](Difference::Action action, std::string subject, std::string detail,
+                                std::optional<size_t>, std::optional<size_t>) {
+                                std::string line = std::string("record ") + ActionName(action);
+                                if (!subject.empty()) line += " " + subject;
+                                if (!detail.empty()) line += ": " + detail;
+                                changed(std::move(line));
+                            });
+            }
         } else if (ext == ".txt") {
             const auto x = Lines(*was);
             const auto y = Lines(*now);

@@ -48,7 +48,8 @@ const char* ActionName(Difference::Action action);
 // The generated files of two station folders (data files, ATS, check
 // workbooks, the CI-ZC and element workbooks, ZedevEzura, MainTrack): a file
 // only in one is added or removed; a changed workbook is compared cell by
-// cell, a text file line by line, a binary file by its first differing byte.
+// cell, a text file line by line, an x86 table file record by record, another
+// binary file by its first differing byte.
 // Appended to `diff`, in the same order rules.
 void CompareOutputs(const std::filesystem::path& before, const std::filesystem::path& after,
                     StationDiff& diff);

@@ -175,9 +175,13 @@ TEST_F(Diff, GeneratedFilesByLineCellAndByte) {
     book(dir / "CheckIOExcel" / "w.xls", u"1");
     book(other / "CheckIOExcel" / "w.xls", u"2");
     write(other / "ZedevEzura" / "ZedevEzura.txt", "x");
-    std::vector<uint8_t> bytes = testing::ReadBytes(dir / "x86" / "Section.le");
+    // A table file by its records; another binary file by its bytes.
+    std::vector<uint8_t> le = testing::ReadBytes(dir / "x86" / "Section.le");
+    le.back() ^= 1;
+    testing::WriteBytes(other / "x86" / "Section.le", le);
+    std::vector<uint8_t> bytes = testing::ReadBytes(dir / "ppc" / "Section.be");
     bytes.back() ^= 1;
-    testing::WriteBytes(other / "x86" / "Section.le", bytes);
+    testing::WriteBytes(other / "ppc" / "Section.be", bytes);
 
     StationDiff same;
     CompareOutputs(dir.Path(), dir.Path(), same);
@@ -190,9 +194,12 @@ TEST_F(Diff, GeneratedFilesByLineCellAndByte) {
               "output\tchanged\tfile ATS/AtsCmd.txt\tline 2: b → c\n"
               "output\tchanged\tfile CheckIOExcel/w.xls\t表!C2: 1 → 2\n"
               "output\tadded\tfile ZedevEzura/ZedevEzura.txt\n"
-              "output\tchanged\tfile x86/Section.le\t" +
+              "output\tchanged\tfile ppc/Section.be\t" +
                   n + " → " + n + " bytes, first difference at byte " +
-                  std::to_string(bytes.size() - 1) + "\n");
+                  std::to_string(bytes.size() - 1) +
+                  "\n"
+                  "output\tchanged\tfile x86/Section.le\trecord changed 10DG: FWZTJ: 0X0000 → "
+                  "0X0100\n");
 }
 
 }  // namespace
