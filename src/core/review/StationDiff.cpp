@@ -260,8 +260,11 @@ std::string Subject(const DeviceView& d) {
 
 void CompareDevices(const CVelkorDoc& before, const CVelkorDoc& after,
                     std::vector<Difference>& out) {
-    const std::vector<DeviceView> a = Devices(before);
+    // The two sides are read at once, one on a thread of its own.
+    std::vector<DeviceView> a;
+    std::thread readBefore([&] { a = Devices(before); });
     const std::vector<DeviceView> b = Devices(after);
+    readBefore.join();
     std::vector<bool> usedA(a.size()), usedB(b.size());
     std::vector<Match> matches;
     matches.reserve(std::min(a.size(), b.size()));
