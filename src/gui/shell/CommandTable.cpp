@@ -163,9 +163,8 @@ std::vector<CommandInfo> Build() {
         {32854, "", "-45°", "", "", V, "", false},
         {32855, "", "-60°", "", "", V, "", false},
         {33000, "", "", "", "", M, "", true},
-        // The signal file of the ZedevEzura has no element of its own in the
-        // original ribbon; it sits beside the other field files here so that
-        // a user can reach it.
+        // The ZedevEzura signal file sits beside the other field files on the
+        // ribbon, so that a user finds it where the other outputs are.
         {33008, "", "vu信号机文件", "主页", "输入板", M, "", false},
         {33009, "", "", "", "", M, "", false},
     };
