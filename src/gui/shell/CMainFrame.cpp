@@ -279,8 +279,7 @@ CChildFrame* CMainFrame::AddChild(std::unique_ptr<CVelkorDoc> doc, const QString
         // A few lines high when it appears; the drawing keeps the room.
         if (first) resizeDocks({problems_}, {std::max(120, height() / 5)}, Qt::Vertical);
         problems_->SetRowOpener([this, child](int table, int row) {
-            if (Children().end() != std::find(Children().begin(), Children().end(), child))
-                OpenTableDialog(*child, table, row);
+            if (IsOpen(child)) OpenTableDialog(*child, table, row);
         });
     });
     child->showMaximized();
@@ -459,6 +458,11 @@ void CMainFrame::OpenGlobalSettings(CChildFrame& child) {
     child.View().Refresh();
 }
 
+bool CMainFrame::IsOpen(const CChildFrame* child) const {
+    const std::vector<CChildFrame*> children = Children();
+    return std::find(children.begin(), children.end(), child) != children.end();
+}
+
 void CMainFrame::StartComparison(CChildFrame& child, const fs::path& other) {
     // The other version is opened on its own and only read; neither station
     // changes by the comparison.
@@ -475,7 +479,7 @@ void CMainFrame::StartComparison(CChildFrame& child, const fs::path& other) {
         QString::fromStdString(PathToUtf8(other.parent_path().filename() / other.filename()));
     differences_->Show(against, *view.Differences());
     differences_->SetActivated([this, &child](const Difference& d) {
-        if (std::find(Children().begin(), Children().end(), &child) == Children().end()) return;
+        if (!IsOpen(&child)) return;  // the station was closed since
         if (d.kind == Difference::Kind::Device) {
             if (d.newIndex) {
                 child.View().ShowObject(*d.newIndex);

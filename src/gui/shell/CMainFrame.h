@@ -37,6 +37,8 @@ public:
 
     CChildFrame* ActiveChild() const;
     std::vector<CChildFrame*> Children() const;
+    // Whether the station's window is still open (a dock's line may outlive it).
+    bool IsOpen(const CChildFrame* child) const;
     CChildFrame* AddChild(std::unique_ptr<CVelkorDoc> doc, const QString& title);
     Ribbon& RibbonBar() { return *ribbon_; }
     QMdiArea& Area() { return *area_; }
