@@ -152,6 +152,75 @@ TEST_F(Diff, ADeviceRenamedThroughoutIsMatchedByPosition) {
         << DiffText(diff);
 }
 
+// A station large enough for the comparison to share its work: every named
+// device gets another address, one signal moves, and two sections share a
+// name (the first of a name on one side pairs with the first on the
+// other). Every change is found once, nothing else, the same every run.
+TEST_F(Diff, ChangesSpreadOverALargeStation) {
+    TempDir large;
+    {
+        CVelkorDoc doc(ui);
+        doc.Drawing().metrics = &metrics;
+        doc.OnNewDocument();
+        BuildDemoStation(doc, {3000, 7});
+        auto sections = doc.ObjectsOf<CADSection>();
+        ASSERT_GT(sections.size(), 40u);
+        sections[10]->io.SetName(u"DUP");
+        sections[30]->io.SetName(u"DUP");
+        EXPECT_TRUE(doc.OnSaveDocument(large / "Big.lcp"));
+    }
+    const auto open = [&] {
+        auto doc = std::make_unique<CVelkorDoc>(ui);
+        doc->Drawing().metrics = &metrics;
+        EXPECT_TRUE(doc->OnOpenDocument(large / "Big.lcp"));
+        return doc;
+    };
+    auto before = open();
+    auto after = open();
+    size_t changed = 0;
+    for (size_t i = 0; i < after->Objects().size(); ++i) {
+        CADDevice* d = AsDevice(after->Objects()[i].get());
+        if (d == nullptr || d->io.Name().empty() || d->io.Name() == u"NO" || d->io.Name() == u"DUP")
+            continue;
+        d->io.address = static_cast<uint16_t>(d->io.address + 1);
+        ++changed;
+    }
+    CADSection* second = after->ObjectsOf<CADSection>()[30];
+    const uint16_t was = second->io.address;
+    second->io.address = 0x4321;
+    CADSignal* signal = after->ObjectsOf<CADSignal>()[3];
+    MoveWithLabel(*signal, 40, 0);
+
+    const StationDiff diff = CompareStations(*before, *after);
+    size_t addresses = 0;
+    bool dup = false, moved = false;
+    for (const Difference& d : diff.items) {
+        ASSERT_EQ(d.kind, Difference::Kind::Device) << DiffText(diff);
+        ASSERT_TRUE(d.oldIndex && d.newIndex) << DiffText(diff);
+        if (d.action == Difference::Action::Moved) {
+            EXPECT_EQ(after->Objects()[*d.newIndex].get(), signal);
+            EXPECT_EQ(d.detail, "by (40, 0)");
+            moved = true;
+            continue;
+        }
+        ASSERT_EQ(d.action, Difference::Action::Changed) << DiffText(diff);
+        ASSERT_EQ(d.detail.rfind("io.address: ", 0), 0u) << DiffText(diff);
+        EXPECT_EQ(*d.oldIndex, *d.newIndex);
+        if (d.subject == "DUP") {
+            EXPECT_EQ(after->Objects()[*d.newIndex].get(), second);
+            EXPECT_EQ(d.detail, "io.address: " + std::to_string(was) + " → 17185");
+            dup = true;
+        } else {
+            ++addresses;
+        }
+    }
+    EXPECT_TRUE(dup);
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(addresses, changed);
+    EXPECT_GT(changed, 20u);
+    EXPECT_EQ(DiffText(CompareStations(*before, *after)), DiffText(diff));
+}
+
 // The generated files: one only in one folder, a text line, a workbook cell
 // and a binary file, each one difference; untouched folders are the same.
 TEST_F(Diff, GeneratedFilesByLineCellAndByte) {
