@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QSettings>
 
@@ -54,11 +55,12 @@ TEST_F(Shell, NewStationOpensInATabNamedVelkor1) {
     EXPECT_TRUE(doc().Objects().empty());
 }
 
-TEST_F(Shell, CommandsNobodyHandlesAreDisabled) {
+TEST_F(Shell, CommandsThatCannotRunAreDisabledAndSayWhy) {
+    QGuiApplication::clipboard()->clear();
     app->NewDocument();
     frame().UpdateCommandStates();
-    // Clipboard commands have no target.
-    for (int id : {57637, 57635, 57634, 57642}) {
+    // The clipboard commands on an empty station with nothing copied.
+    for (int id : {cmd::kPaste, cmd::kCut, cmd::kCopy, cmd::kSelectAll}) {
         EXPECT_FALSE(frame().State(id).enabled) << id;
         for (QToolButton* b : frame().RibbonBar().Buttons(id)) EXPECT_FALSE(b->isEnabled()) << id;
     }
@@ -72,7 +74,9 @@ TEST_F(Shell, CommandsNobodyHandlesAreDisabled) {
     const auto tip = [this](int id) {
         return frame().RibbonBar().Buttons(id).front()->toolTip().toStdString();
     };
-    EXPECT_EQ(tip(57637), "粘贴（本功能尚未提供）");
+    EXPECT_EQ(tip(cmd::kPaste), "粘贴（剪贴板中没有设备）");
+    EXPECT_EQ(tip(cmd::kCopy), "复制（没有选中的设备）");
+    EXPECT_EQ(tip(cmd::kSelectAll), "全选（车站中没有设备）");
     EXPECT_EQ(tip(cmd::kUndo), "撤销（没有可撤销的操作）");
     EXPECT_EQ(tip(cmd::kAlignLeft), "左（没有选中的设备）");
     EXPECT_EQ(tip(cmd::kGrid), "网格");
@@ -162,10 +166,11 @@ TEST_F(Shell, RubberBandSelectionDragsOnTheLargerAxis) {
     view().LeftUp({400, 350});
     ASSERT_EQ(view().Selector().Selection().size(), 2u);
     EXPECT_EQ(doc().Objects()[0]->selected, 1);
-    // Drag the selection by (37, 12): it moves by (37, 0).
-    view().LeftDown({200, 250});
-    view().Move({237, 262}, true);
-    view().LeftUp({237, 262});
+    // Drag the selection by (37, 12) from one of its sections: it moves by
+    // (37, 0).
+    view().LeftDown({200, 200});
+    view().Move({237, 212}, true);
+    view().LeftUp({237, 212});
     EXPECT_EQ(doc().Objects()[0]->GetCanvasRect().left, 90 + 37);
     EXPECT_EQ(doc().Objects()[1]->GetCanvasRect().top, 290);
     EXPECT_TRUE(view().Selector().Selection().empty());

@@ -14,6 +14,7 @@
 
 #include "AppTest.h"
 #include "devices/CADSection.h"
+#include "devices/CADSignal.h"
 #include "devices/CADThreeSwitch.h"
 #include "devices/Composites.h"
 #include "devices/DrawingValues.h"
@@ -128,14 +129,15 @@ TEST_F(Mouse, SelectionDragsWithAndWithoutTheGrid) {
         bool grid;
         Point moved;
     };
-    Place(0, {100, 200}, {300, 200});
+    Place(0, {100, 188}, {300, 188});
     for (const Case& c : {Case{{37, 12}, false, {37, 0}}, Case{{37, 12}, true, {20, 0}},
                           Case{{15, 15}, false, {0, 15}}}) {
         const Rect before = doc().Objects()[0]->GetCanvasRect();
-        Click({50, 150}, {350, 250});  // rubber band around the section
+        Click({50, 150}, {450, 250});  // a band wholly around the section
         ASSERT_EQ(view().Selector().Selection().size(), 1u);
         app->Drawing().gridOn = c.grid;
-        // Released on a grid point, so the grid's release snapping keeps the drag.
+        // Pressed on the section, released on a grid point, so the grid's
+        // release snapping keeps the drag.
         Click({203, 188}, {203 + c.drag.x, 188 + c.drag.y});
         app->Drawing().gridOn = false;
         EXPECT_EQ(doc().Objects()[0]->GetCanvasRect(), before.Offset(c.moved.x, c.moved.y));
@@ -154,10 +156,53 @@ TEST_F(Mouse, EndDraggedOntoAnotherSectionsEnd) {
     EXPECT_EQ(first->ToCanvas(first->polyline[3]), (Point{400, 300}));
 }
 
+// A band dragged to the right takes what lies wholly inside it, one dragged
+// to the left what it touches; no frame stays after the release.
+TEST_F(Mouse, TheBandsTwoDirections) {
+    Place(0, {100, 200}, {300, 200});  // wholly inside the band below
+    Place(0, {250, 300}, {700, 300});  // touched by it only
+    const auto selected = [this] {
+        std::vector<size_t> out;
+        for (size_t i = 0; i < doc().Objects().size(); ++i) {
+            if (doc().Objects()[i]->selected) out.push_back(i);
+        }
+        return out;
+    };
+    Click({50, 150}, {400, 350});
+    EXPECT_EQ(selected(), std::vector<size_t>{0});
+    EXPECT_FALSE(view().Selector().BandShown());
+    Click({600, 600}, {610, 610});  // a press beside the selection ends it
+    EXPECT_TRUE(selected().empty());
+    Click({400, 350}, {50, 150});
+    EXPECT_EQ(selected(), (std::vector<size_t>{0, 1}));
+    EXPECT_FALSE(view().Selector().BandShown());
+}
+
+// A press on a selected signal's lamp next to a track's end moves the
+// selection; it does not start a drag of the track's end.
+TEST_F(Mouse, APressOnASelectedLampBesideATrackEndMovesTheSelection) {
+    Place(0, {100, 200}, {300, 200});
+    auto* signal = dynamic_cast<CADSignal*>(PlaceObject(doc(), {10, {300, 190}, {300, 190}, 0}));
+    ASSERT_NE(signal, nullptr);
+    view().Selector().SelectObjects({signal});
+    const Rect track = doc().Objects()[0]->GetCanvasRect();
+    const Rect was = signal->GetCanvasRect();
+    // The middle of the lamp, within reach of the track's end.
+    const Point on = signal->ToCanvas({(signal->lamp1.left + signal->lamp1.right) / 2,
+                                       (signal->lamp1.top + signal->lamp1.bottom) / 2});
+    ASSERT_LT(std::abs(on.x - 300) + std::abs(on.y - 200), 40) << on.x << "," << on.y;
+    ASSERT_EQ(view().OwnerOf(view().ObjectAt(on)), signal)
+        << on.x << "," << on.y << " in " << was.left << "," << was.top << "," << was.right << ","
+        << was.bottom;
+    Click(on, {on.x + 40, on.y});
+    EXPECT_EQ(signal->GetCanvasRect(), was.Offset(40, 0));
+    EXPECT_EQ(doc().Objects()[0]->GetCanvasRect(), track);
+}
+
 TEST_F(Mouse, UndoAndRedoFromTheKeyboard) {
     Place(0, {100, 200}, {300, 200});
     Click({50, 150}, {350, 250});
-    Click({200, 180}, {260, 180});
+    Click({200, 200}, {260, 200});  // the selection dragged from its section
     const Rect moved = doc().Objects()[0]->GetCanvasRect();
     EXPECT_TRUE(frame().State(cmd::kUndo).enabled);
     QTest::keyClick(&frame(), Qt::Key_Z, Qt::ControlModifier);

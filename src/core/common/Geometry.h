@@ -53,6 +53,11 @@ struct Rect {
     Rect Inflate(int32_t d) const {
         return {SubI32(left, d), SubI32(top, d), AddI32(right, d), AddI32(bottom, d)};
     }
+    // The smallest rectangle holding both.
+    Rect United(const Rect& o) const {
+        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+                std::max(bottom, o.bottom)};
+    }
     bool Contains(Point p) const {
         return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
     }

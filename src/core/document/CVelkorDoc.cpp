@@ -372,6 +372,15 @@ const char* UnsavedClassName(const CADGraphic& obj) {
     if (cls == "NavigableTrack") return "地航";
     return nullptr;
 }
+
+// Nothing a user draws is lost without a word.
+void WarnIfUnsaved(Interaction& ui, const CADGraphic& obj) {
+    if (const char* name = UnsavedClassName(obj)) {
+        std::string message = kMsgNotSavedPlaced;
+        message.replace(message.find("%s"), 2, name);
+        ui.Warning(message);
+    }
+}
 }  // namespace
 
 std::string CVelkorDoc::UnsavedObjects() const {
@@ -401,15 +410,25 @@ void CVelkorDoc::AddObject(std::unique_ptr<CADGraphic> obj) {
     raw->SetDrawingContext(drawing_);
     raw->UpdateShape();
     if (IsDeclaredDevice(*raw)) raw->PlaceLabel();
-    // Nothing a user draws is lost without a word.
-    if (const char* name = UnsavedClassName(*raw)) {
-        std::string message = kMsgNotSavedPlaced;
-        message.replace(message.find("%s"), 2, name);
-        ui_->Warning(message);
-    }
+    WarnIfUnsaved(*ui_, *raw);
     Edit edit;
     edit.name = "放置";
     edit.changes.push_back({objects_.size() - 1, {}, Snapshot(*raw)});
+    Record(std::move(edit));
+}
+
+void CVelkorDoc::AddObjects(std::vector<std::unique_ptr<CADGraphic>> objs, std::string name) {
+    if (objs.empty()) return;
+    Edit edit;
+    edit.name = std::move(name);
+    for (auto& obj : objs) {
+        CADGraphic* raw = obj.get();
+        InsertObject(objects_.size(), std::move(obj));
+        raw->SetDrawingContext(drawing_);
+        raw->UpdateShape();
+        WarnIfUnsaved(*ui_, *raw);
+        edit.changes.push_back({objects_.size() - 1, {}, Snapshot(*raw)});
+    }
     Record(std::move(edit));
 }
 
@@ -489,11 +508,11 @@ bool CVelkorDoc::Contains(const CADGraphic* obj) const {
 
 void CVelkorDoc::DeleteObject(CADGraphic* obj) { DeleteObjects({obj}); }
 
-void CVelkorDoc::DeleteObjects(const std::vector<CADGraphic*>& objs) {
+void CVelkorDoc::DeleteObjects(const std::vector<CADGraphic*>& objs, std::string name) {
     // Changes in list order: undo puts them back from the front, redo takes
     // them out from the back, so every index names the place it had.
     Edit edit;
-    edit.name = "删除";
+    edit.name = std::move(name);
     for (size_t i = 0; i < objects_.size(); ++i) {
         if (std::find(objs.begin(), objs.end(), objects_[i].get()) == objs.end()) continue;
         edit.changes.push_back({i, Snapshot(*objects_[i]), {}});

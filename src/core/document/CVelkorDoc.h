@@ -77,6 +77,9 @@ public:
     // Appends a newly placed object, lays it out and, for a declared device,
     // places its name label.
     void AddObject(std::unique_ptr<CADGraphic> obj);
+    // Appends objects already laid out (copies being pasted) as one
+    // undoable step named `name`; their labels stay where they are.
+    void AddObjects(std::vector<std::unique_ptr<CADGraphic>> objs, std::string name);
     // Removes an object of the station, recorded for undo.
     void DeleteObject(CADGraphic* obj);
     // The objects the station file has no place for (turntables, navigable
@@ -84,7 +87,7 @@ public:
     std::string UnsavedObjects() const;
     // Deletes these objects of the list as one undoable step; others are
     // ignored.
-    void DeleteObjects(const std::vector<CADGraphic*>& objs);
+    void DeleteObjects(const std::vector<CADGraphic*>& objs, std::string name = "删除");
     bool Contains(const CADGraphic* obj) const;
 
     const std::vector<std::unique_ptr<CADGraphic>>& Objects() const { return objects_; }

@@ -10,7 +10,6 @@ constexpr Target A = Target::Application;
 constexpr Target M = Target::MainFrame;
 constexpr Target D = Target::Document;
 constexpr Target V = Target::View;
-constexpr Target N = Target::None;
 
 // Resource names of the palette: ID_BUTTON7 to ID_BUTTON42, then three named ones.
 const char* const kPaletteNames[39] = {
@@ -70,10 +69,11 @@ std::vector<CommandInfo> Build() {
         {34012, "", "与磁盘上的版本比较", "文件", "", M, "", false},
         {34013, "", "关闭比较", "文件", "", M, "", false},
         {57664, "", "关于 Velkor(&A)...", "", "", A, "", false},
-        {57637, "ID_EDIT_PASTE", "粘贴", "主页", "剪贴板", N, "Ctrl+V", false},
-        {57635, "ID_EDIT_CUT", "剪切", "主页", "剪贴板", N, "Ctrl+X", false},
-        {57634, "ID_EDIT_COPY", "复制", "主页", "剪贴板", N, "Ctrl+C", false},
-        {57642, "ID_EDIT_SELECT_ALL", "全选", "主页", "剪贴板", N, "", false},
+        // The clipboard: devices with all their parts, into any open station.
+        {57637, "ID_EDIT_PASTE", "粘贴", "主页", "剪贴板", V, "Ctrl+V", false},
+        {57635, "ID_EDIT_CUT", "剪切", "主页", "剪贴板", V, "Ctrl+X", false},
+        {57634, "ID_EDIT_COPY", "复制", "主页", "剪贴板", V, "Ctrl+C", false},
+        {57642, "ID_EDIT_SELECT_ALL", "全选", "主页", "剪贴板", V, "Ctrl+A", false},
         // Undo and redo of drawing edits.
         {57643, "ID_EDIT_UNDO", "撤销", "主页", "剪贴板", D, "Ctrl+Z", false},
         {57643, "ID_EDIT_UNDO", "撤销", "", "", D, "Alt+Backspace", false},

@@ -2,10 +2,13 @@
 
 #include "dialogs/PropertyDialog.h"
 
+#include <QClipboard>
 #include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -17,11 +20,13 @@
 #include "QtPainter.h"
 #include "common/Bmp.h"
 #include "common/Files.h"
+#include "common/SvgPainter.h"
 #include "devices/DrawingValues.h"
 #include "devices/RailSwitch.h"
 #include "devices/TrackGeometry.h"
 #include "dialogs/Dialogs.h"
 #include "document/Arrange.h"
+#include "document/Clipboard.h"
 #include "document/StationPainting.h"
 #include "iotables/CheckExports.h"
 #include "shell/CommandTable.h"
@@ -366,17 +371,24 @@ void CChildView::SetHover(CADDevice* device) {
 
 void CChildView::LeftDown(Point p) {
     CADGraphic* obj = ObjectAt(p);
-    // A press inside a selection drags it, on one of its objects too.
-    const bool onSelection =
-        !selector_->Selection().empty() && selector_->Band().Contains(p) && !Shell().moveMode;
-    if (obj && !onSelection) {
+    // A press on a selected object drags the selection, before any other
+    // use of the press (an end of a track beside it included).
+    CADGraphic* owner = obj ? OwnerOf(obj) : nullptr;
+    const auto& selection = selector_->Selection();
+    if (owner && !Shell().moveMode &&
+        std::find(selection.begin(), selection.end(), owner) != selection.end()) {
+        selector_->BeginDrag(p);
+        active_ = selector_.get();
+        return;
+    }
+    if (obj) {
         // A press on an object's window does not reach the view; in move
-        // mode it drags that window.
+        // mode it drags that window. The selection it is not part of ends.
+        if (!selection.empty()) selector_->ClearSelection();
         if (Shell().moveMode) {
             dragged_ = obj;
             dragFrom_ = p;
-            if (CADGraphic* owner = OwnerOf(obj))
-                dragEdit_.emplace(doc_, "移动", std::vector{owner});
+            if (owner) dragEdit_.emplace(doc_, "移动", std::vector{owner});
         }
         return;
     }
@@ -485,13 +497,115 @@ void CChildView::DeleteContextOrSelection() {
     } else if (CADGraphic* under = ObjectAt(pointer_)) {
         if (CADGraphic* owner = OwnerOf(under)) doomed = {owner};
     }
+    RemoveObjects(doomed, "删除");
+}
+
+void CChildView::RemoveObjects(const std::vector<CADGraphic*>& doomed, const char* name) {
     if (doomed.empty()) return;
     for (CADGraphic* g : doomed) selector_->Forget(g);
     editMenu_.Forget();
     if (hovered_ && std::find(doomed.begin(), doomed.end(), hovered_) != doomed.end())
         hovered_ = nullptr;
     lastHit_ = nullptr;
-    doc_.DeleteObjects(doomed);
+    doc_.DeleteObjects(doomed, name);
+    Refresh();
+}
+
+namespace {
+
+// The picture of copied objects for other programs: on the drawing's black,
+// a margin around them; a PNG no larger than kMaxPictureSide on its long
+// side, so that copying a whole large station stays within memory.
+constexpr int32_t kPictureMargin = 10;
+constexpr int kMaxPictureSide = 4096;
+
+QImage PictureOf(const std::vector<CADGraphic*>& objects, const Rect& area) {
+    const double scale =
+        std::min(1.0, static_cast<double>(kMaxPictureSide) / std::max(area.Width(), area.Height()));
+    QImage image(std::max(1, static_cast<int>(area.Width() * scale)),
+                 std::max(1, static_cast<int>(area.Height() * scale)), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter qp(&image);
+    qp.setRenderHint(QPainter::Antialiasing);
+    qp.scale(scale, scale);
+    QtPainter painter(qp);
+    painter.SetCanvasOffset({area.left, area.top});
+    for (CADGraphic* obj : objects) PaintObjectTree(painter, *obj, &area);
+    return image;
+}
+
+std::string SvgOf(const std::vector<CADGraphic*>& objects, const Rect& area,
+                  const TextMetrics& metrics) {
+    SvgPainter painter(area, metrics);
+    painter.FillRect(area, Rgb(0, 0, 0));
+    for (CADGraphic* obj : objects) PaintObjectTree(painter, *obj, &area);
+    return painter.Finish();
+}
+
+}  // namespace
+
+void CChildView::CopySelection(bool cut) {
+    // The selection in the station's order.
+    std::vector<CADGraphic*> chosen;
+    for (const auto& obj : doc_.Objects()) {
+        if (std::find(selector_->Selection().begin(), selector_->Selection().end(), obj.get()) !=
+            selector_->Selection().end())
+            chosen.push_back(obj.get());
+    }
+    const std::vector<uint8_t> block = CopyObjects(doc_, chosen);
+    if (block.empty()) return;
+    Rect area = chosen.front()->GetCanvasRect();
+    for (CADGraphic* obj : chosen) area = area.United(obj->GetCanvasRect());
+    area = area.Inflate(kPictureMargin);
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kObjectsMimeType),
+                  QByteArray(reinterpret_cast<const char*>(block.data()),
+                             static_cast<qsizetype>(block.size())));
+    const std::string svg = SvgOf(chosen, area, doc_.Drawing().Metrics());
+    mime->setData(QStringLiteral("image/svg+xml"), QByteArray::fromStdString(svg));
+    mime->setImageData(PictureOf(chosen, area));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    if (cut) RemoveObjects(chosen, "剪切");
+}
+
+void CChildView::Paste() {
+    const QPoint local = viewport()->mapFromGlobal(QCursor::pos());
+    PasteAt(viewport()->rect().contains(local) ? std::optional<Point>(ToCanvas(local))
+                                               : std::nullopt);
+}
+
+void CChildView::PasteAt(std::optional<Point> corner) {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    const QString type = QString::fromLatin1(kObjectsMimeType);
+    if (mime == nullptr || !mime->hasFormat(type)) return;
+    const QByteArray data = mime->data(type);
+    CopiedObjects copied;
+    const Status read =
+        ReadCopiedObjects(std::span(reinterpret_cast<const uint8_t*>(data.constData()),
+                                    static_cast<size_t>(data.size())),
+                          &doc_.Drawing(), copied);
+    if (!read) {
+        doc_.UI().Warning(kMsgClipboardDamaged);
+        return;
+    }
+    const int32_t g =
+        doc_.Drawing().values.gridSpacing > 0 ? doc_.Drawing().values.gridSpacing : 10;
+    int32_t dx = g, dy = g;
+    if (corner) {
+        const Point at = doc_.Drawing().gridOn ? SnapRelease(*corner) : *corner;
+        dx = at.x - copied.bounds.left;
+        dy = at.y - copied.bounds.top;
+    }
+    const std::vector<CADGraphic*> pasted = PasteObjects(doc_, std::move(copied), dx, dy);
+    selector_->SelectObjects(pasted);
+    Refresh();
+}
+
+void CChildView::SelectAll() {
+    std::vector<CADGraphic*> all;
+    all.reserve(doc_.Objects().size());
+    for (const auto& obj : doc_.Objects()) all.push_back(obj.get());
+    selector_->SelectObjects(all);
     Refresh();
 }
 
@@ -598,8 +712,20 @@ bool CChildView::QueryCommand(int id, CommandState& state) {
         case cmd::kAlignLeft:
         case cmd::kAlignTop:
         case cmd::kSameSpacing:
+        case cmd::kCopy:
+        case cmd::kCut:
             state.enabled = !selector_->Selection().empty();
             state.why = "没有选中的设备";
+            return true;
+        case cmd::kPaste: {
+            const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+            state.enabled = mime && mime->hasFormat(QString::fromLatin1(kObjectsMimeType));
+            state.why = "剪贴板中没有设备";
+            return true;
+        }
+        case cmd::kSelectAll:
+            state.enabled = !doc_.Objects().empty();
+            state.why = "车站中没有设备";
             return true;
         default:
             break;
@@ -613,6 +739,18 @@ bool CChildView::QueryCommand(int id, CommandState& state) {
 void CChildView::ExecuteCommand(int id) {
     const int32_t g = doc_.Drawing().values.gridSpacing;
     switch (id) {
+        case cmd::kCopy:
+            CopySelection(false);
+            return;
+        case cmd::kCut:
+            CopySelection(true);
+            return;
+        case cmd::kPaste:
+            Paste();
+            return;
+        case cmd::kSelectAll:
+            SelectAll();
+            return;
         case cmd::kFilePrint:
         case cmd::kFilePrintDirect:
         case cmd::kFilePrintPreview: {

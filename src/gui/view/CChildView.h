@@ -122,6 +122,17 @@ public:
     // "删除" and its keys: the object the edit menu is open on, else the
     // selection, else the object under the pointer; one undoable step.
     void DeleteContextOrSelection();
+
+    // The clipboard. 复制 puts the selected devices with all their parts on
+    // the system clipboard (Velkor's own bytes, and an SVG and PNG picture
+    // for other programs); 剪切 also removes them as one step. 粘贴 takes
+    // them into this station as one step, selected: the copy's corner
+    // under the pointer when it is over the view, else a grid step beside
+    // where it was copied. 全选 selects every object.
+    void CopySelection(bool cut);
+    void Paste();
+    void PasteAt(std::optional<Point> corner);
+    void SelectAll();
     // Esc: the palette's device and a placement in progress are dropped.
     void CancelPlacing();
 
@@ -140,6 +151,9 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // Takes objects out of the station as one step named `name`, with
+    // every pointer the view keeps to them.
+    void RemoveObjects(const std::vector<CADGraphic*>& doomed, const char* name);
     void UpdateScrollBars();
     void SetHover(CADDevice* device);
     void ShowEditMenu(Point at);

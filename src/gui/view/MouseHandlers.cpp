@@ -113,17 +113,19 @@ void ExtendHandler::ButtonUp(Point p) {
 // ---- selecting
 
 bool MutiSelectHandler::ButtonDown(Point p) {
+    // A press that does not fall on the selection starts a new band.
+    if (!selection_.empty()) ClearSelection();
     start_ = p;
     reference = p;
-    if (!selection_.empty()) {
-        if (rect_.Contains(p)) return true;  // a drag of the selection begins
-        ClearSelection();
-        return true;
-    }
     rect_ = {p.x, p.y, p.x, p.y};
     shown_ = true;
     view_.Refresh();
     return true;
+}
+
+void MutiSelectHandler::BeginDrag(Point p) {
+    start_ = p;
+    reference = p;
 }
 
 void MutiSelectHandler::MouseMove(Point p) {
@@ -140,15 +142,18 @@ void MutiSelectHandler::MouseMove(Point p) {
 
 void MutiSelectHandler::ButtonUp(Point p) {
     if (selection_.empty()) {
+        // As in CAD editors: a band dragged to the right takes what lies
+        // wholly inside it, one dragged to the left whatever it touches.
+        const bool window = p.x >= start_.x;
+        const Rect band = rect_;
+        std::vector<CADGraphic*> chosen;
         for (const auto& obj : view_.Doc().Objects()) {
-            if (obj->IntersectsRect(rect_)) {
-                obj->selected = 1;
-                selection_.push_back(obj.get());
-            }
+            const Rect r = obj->GetCanvasRect();
+            const bool inside = r.left >= band.left && r.top >= band.top && r.right <= band.right &&
+                                r.bottom <= band.bottom;
+            if (window ? inside : obj->IntersectsRect(band)) chosen.push_back(obj.get());
         }
-        shown_ = !selection_.empty();
-        if (!shown_) rect_ = {};
-        view_.Refresh();
+        SelectObjects(chosen);
         return;
     }
     const Point d = SelectionDragOffset(start_, p, view_.Doc().Drawing().gridOn,
@@ -173,6 +178,21 @@ void MutiSelectHandler::SelectOnly(CADGraphic* obj) {
     ClearSelection();
     obj->selected = 1;
     selection_.push_back(obj);
+}
+
+void MutiSelectHandler::SelectObjects(const std::vector<CADGraphic*>& objs) {
+    ClearSelection();
+    if (objs.empty()) return;
+    rect_ = objs.front()->GetCanvasRect();
+    for (CADGraphic* obj : objs) {
+        obj->selected = 1;
+        selection_.push_back(obj);
+        rect_ = rect_.United(obj->GetCanvasRect());
+    }
+    // The selected objects show as selected; a frame shows only while
+    // the selection is dragged.
+    shown_ = false;
+    view_.Refresh();
 }
 
 void MutiSelectHandler::Forget(const CADGraphic* obj) {

@@ -66,8 +66,12 @@ public:
     void MouseMove(Point p) override;
     void ButtonUp(Point p) override;
     void ClearSelection();
+    // A press on a selected object: the release moves the selection.
+    void BeginDrag(Point p);
     // The object alone is selected (a difference or a problem shown).
     void SelectOnly(CADGraphic* obj);
+    // These objects are the selection (a band's, pasted objects, 全选).
+    void SelectObjects(const std::vector<CADGraphic*>& objs);
     std::vector<CADGraphic*>& Selection() { return selection_; }
     // Forgets an object that left the document.
     void Forget(const CADGraphic* obj);
