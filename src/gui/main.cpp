@@ -1,6 +1,10 @@
 #include <QApplication>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "QtTextMetrics.h"
 #include "dialogs/PropertyDialog.h"
@@ -9,7 +13,64 @@
 #include "shell/CMainFrame.h"
 #include "shell/CVelkorApp.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "用法: velkor [选项] [车站文件.lcp]\n"
+    "Velkor 车站联锁数据设计工具。给出车站文件时打开它，否则新建一个车站。\n"
+    "\n"
+    "选项:\n"
+    "  -h, --help               显示本帮助并退出\n"
+    "  --version                显示版本并退出\n"
+    "  --screenshot FILE        显示窗口，把窗口画面写入 FILE (PNG) 后退出；\n"
+    "                           不改动用户的设置（最近文件、自动保存间隔）\n"
+    "  --zoom PERCENT           以该比例显示图纸\n"
+    "  --dialog N               与 --screenshot 一起：画第 N 个对象的属性对话框\n"
+    "  --table NAME             与 --screenshot 一起：画该输入表的对话框\n"
+    "  --autosave-minutes M     自动保存的间隔（分钟），记为设置\n"
+    "\n"
+    "批量处理请用 velkor-cli（velkor-cli --help）。\n";
+
+// --help and --version are answered before any window exists, so that they
+// work without a display.
+std::optional<int> AnswerInformationOptions(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("velkor %s\n", VELKOR_VERSION);
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
+bool HasOption(int argc, char** argv, std::string_view option) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == option) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (const auto answered = AnswerInformationOptions(argc, argv)) return *answered;
+    // A screenshot run keeps the user's settings and data as they are: its
+    // settings, recent files and recovery copies go to a folder of its own
+    // that is removed at the end.
+    std::optional<QTemporaryDir> privateHome;
+    if (HasOption(argc, argv, "--screenshot")) {
+        privateHome.emplace();
+        if (privateHome->isValid()) {
+            qputenv("XDG_CONFIG_HOME", privateHome->filePath(QStringLiteral("config")).toUtf8());
+            qputenv("XDG_DATA_HOME", privateHome->filePath(QStringLiteral("data")).toUtf8());
+            qputenv("XDG_CACHE_HOME", privateHome->filePath(QStringLiteral("cache")).toUtf8());
+        }
+    }
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velkor"));
     QApplication::setOrganizationName(QString::fromUtf8(velkor::gui::kSettingsOrganisation));

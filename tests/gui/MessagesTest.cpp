@@ -49,8 +49,18 @@ TEST(MessageBatches, ManyMessagesAreOneListAndOneStaysABox) {
         ui.Info("生成完毕");
     }
     EXPECT_EQ(seen.kind, "list");
-    EXPECT_EQ(seen.count, "3 条警告：");
+    // The completion line is counted apart from the warnings.
+    EXPECT_EQ(seen.count, "2 条警告，1 条消息：");
     EXPECT_EQ(seen.text, "名称缺少后缀：1DG\n名称缺少后缀：3DG\n生成完毕");
+
+    seen = {};
+    CloseNextDialog(seen);
+    {
+        MessageBatch batch(ui);
+        ui.Info("一");
+        ui.Info("二");
+    }
+    EXPECT_EQ(seen.count, "2 条消息：");
 
     seen = {};
     CloseNextDialog(seen);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMenu>
 #include <QSettings>
 
 #include "devices/CADDevice.h"
@@ -85,6 +88,38 @@ TEST_F(Shell, CommandsThatCannotRunAreDisabledAndSayWhy) {
     QApplication::processEvents();
     frame().UpdateCommandStates();
     EXPECT_EQ(tip(cmd::kReadInputBoard), "读取输入板（没有打开的车站）");
+}
+
+// Each letter of a menu leads to one entry; Ctrl+Q quits.
+TEST_F(Shell, MenusHaveDistinctAcceleratorsAndCtrlQQuits) {
+    app->NewDocument();
+    auto* file = frame().findChild<QMenu*>(QStringLiteral("fileMenu"));
+    ASSERT_NE(file, nullptr);
+    std::function<void(QMenu*)> check = [&](QMenu* menu) {
+        std::map<QChar, QString> taken;
+        for (QAction* a : menu->actions()) {
+            const QString text = a->text();
+            const qsizetype amp = text.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < text.size()) {
+                const QChar key = text[amp + 1].toUpper();
+                EXPECT_FALSE(taken.count(key))
+                    << menu->title().toStdString() << ": " << text.toStdString() << " and "
+                    << taken[key].toStdString();
+                taken[key] = text;
+            }
+            if (a->menu()) check(a->menu());
+        }
+    };
+    check(file);
+    QAction* quit = nullptr;
+    for (QAction* a : frame().findChildren<QAction*>()) {
+        if (a->shortcut() == QKeySequence(QStringLiteral("Ctrl+Q"))) quit = a;
+    }
+    ASSERT_NE(quit, nullptr);
+    for (CChildFrame* c : frame().Children()) c->Doc().DiscardChanges();
+    quit->trigger();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame().isVisible());
 }
 
 TEST_F(Shell, PaletteChoiceIsCheckedUntilTheNextClick) {

@@ -81,8 +81,8 @@ Status ReadCopiedObjects(std::span<const uint8_t> bytes, const DrawingContext* d
     return {};
 }
 
-std::vector<CADGraphic*> PasteObjects(CVelkorDoc& doc, CopiedObjects copied, int32_t dx,
-                                      int32_t dy, const char* name) {
+std::vector<CADGraphic*> PasteObjects(CVelkorDoc& doc, CopiedObjects copied, int32_t dx, int32_t dy,
+                                      const char* name) {
     std::vector<CADGraphic*> pasted;
     for (auto& obj : copied.objects) {
         if (dx != 0 || dy != 0) MoveWithLabel(*obj, dx, dy);

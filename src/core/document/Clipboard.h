@@ -39,7 +39,7 @@ Status ReadCopiedObjects(std::span<const uint8_t> bytes, const DrawingContext* d
 // Appends the copies to `doc`, each moved by (dx, dy) with its labels, as
 // one undoable step named `name`; names are kept as they were copied.
 // Returns the new objects in order.
-std::vector<CADGraphic*> PasteObjects(CVelkorDoc& doc, CopiedObjects copied, int32_t dx,
-                                      int32_t dy, const char* name = "粘贴");
+std::vector<CADGraphic*> PasteObjects(CVelkorDoc& doc, CopiedObjects copied, int32_t dx, int32_t dy,
+                                      const char* name = "粘贴");
 
 }  // namespace velkor

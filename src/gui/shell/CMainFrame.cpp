@@ -122,6 +122,7 @@ void CMainFrame::BuildFileMenu() {
     fileButton->setStyleSheet(
         QStringLiteral("QToolButton { background: #2e6eaa; color: white; padding: 3px 14px; }"));
     auto* menu = new QMenu(fileButton);
+    menu->setObjectName(QStringLiteral("fileMenu"));
     auto add = [&](QMenu* m, int id) {
         QString text = QString::fromUtf8(FindCommand(id)->text);
         QAction* a = m->addAction(text);
@@ -147,7 +148,10 @@ void CMainFrame::BuildFileMenu() {
     recentMenu_->setMinimumWidth(300);
     menu->addSeparator();
     add(menu, cmd::kAutosave);
-    add(menu, cmd::kAppAbout);
+    // Each letter leads to one entry of a menu: 关于 has its own menu
+    // beside 另存为.
+    QMenu* help = menu->addMenu(QStringLiteral("帮助(&H)"));
+    add(help, cmd::kAppAbout);
     add(menu, cmd::kAppExit);
     fileButton->setMenu(menu);
     ribbon_->setCornerWidget(fileButton, Qt::TopLeftCorner);

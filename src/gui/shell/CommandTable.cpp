@@ -63,7 +63,7 @@ std::vector<CommandInfo> Build() {
         {57609, "ID_FILE_PRINT_PREVIEW", "打印预览(&V)", "文件", "", V, "", false},
         {57606, "ID_FILE_PRINT_SETUP", "打印设置(&U)", "文件", "", A, "", false},
         {57602, "ID_FILE_CLOSE", "关闭(&C)", "文件", "", D, "", false},
-        {57665, "ID_APP_EXIT", "退出(&X)", "文件", "", A, "", false},
+        {57665, "ID_APP_EXIT", "退出(&X)", "文件", "", A, "Ctrl+Q", false},
         {34010, "", "自动保存(&U)...", "文件", "", A, "", false},
         {34011, "", "比较(&D)...", "文件", "", M, "", false},
         {34012, "", "与磁盘上的版本比较", "文件", "", M, "", false},

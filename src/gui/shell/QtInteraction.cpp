@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace velkor::gui {
 
@@ -19,7 +20,7 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 bool QtInteraction::Hold(const std::string& text, bool warning) {
     if (depth_ == 0) return false;
     held_.push_back(text);
-    heldWarning_ = heldWarning_ || warning;
+    if (warning) ++heldWarnings_;
     return true;
 }
 
@@ -46,26 +47,31 @@ void QtInteraction::EndBatch() {
 
 void QtInteraction::Flush() {
     std::vector<std::string> messages = std::move(held_);
-    const bool warning = heldWarning_;
+    const size_t warnings = heldWarnings_;
     held_.clear();
-    heldWarning_ = false;
+    heldWarnings_ = 0;
     // One message stays a box; more are one list.
     if (messages.size() == 1) {
-        Box(messages.front(), warning);
+        Box(messages.front(), warnings > 0);
     } else if (messages.size() > 1) {
-        ShowMessageList(parent_, messages, warning);
+        ShowMessageList(parent_, messages, warnings);
     }
 }
 
 void QtInteraction::ShowMessageList(QWidget* parent, const std::vector<std::string>& messages,
-                                    bool warning) {
+                                    size_t warnings) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("messages"));
     dialog.setWindowTitle(QStringLiteral("Velkor"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* count = new QLabel(QStringLiteral("%1 条%2：")
-                                 .arg(messages.size())
-                                 .arg(warning ? QStringLiteral("警告") : QStringLiteral("消息")));
+    const size_t others = messages.size() - std::min(warnings, messages.size());
+    QString counted;
+    if (warnings > 0) counted = QStringLiteral("%1 条警告").arg(warnings);
+    if (others > 0) {
+        if (!counted.isEmpty()) counted += QStringLiteral("，");
+        counted += QStringLiteral("%1 条消息").arg(others);
+    }
+    auto* count = new QLabel(counted + QStringLiteral("："));
     count->setObjectName(QStringLiteral("count"));
     layout->addWidget(count);
     auto* text = new QPlainTextEdit;

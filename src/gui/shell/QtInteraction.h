@@ -28,10 +28,12 @@ public:
     void BeginBatch() override { ++depth_; }
     void EndBatch() override;
 
-    // The dialog of a batch of messages: all of them, copyable, with their
-    // count. Shown modally; tests find it by its object name "messages".
+    // The dialog of a batch of messages: all of them, copyable, with how
+    // many are warnings and how many other messages (a completion line is
+    // no warning). Shown modally; tests find it by its object name
+    // "messages".
     static void ShowMessageList(QWidget* parent, const std::vector<std::string>& messages,
-                                bool warning);
+                                size_t warnings);
 
 private:
     // Shows the messages held so far: before a question, and at the end of
@@ -44,7 +46,7 @@ private:
     QWidget* parent_;
     int depth_ = 0;
     std::vector<std::string> held_;
-    bool heldWarning_ = false;
+    size_t heldWarnings_ = 0;
 };
 
 }  // namespace velkor::gui

@@ -77,7 +77,7 @@ TEST_F(Clipboard, PastedCopiesStoreWhatTheOriginalsStoreButForTheirPlace) {
         EXPECT_TRUE(found) << original->GetRuntimeClass().name;
     }
     const auto* copy = dynamic_cast<CADSignal*>(pasted[0]) ? dynamic_cast<CADSignal*>(pasted[0])
-                                                            : dynamic_cast<CADSignal*>(pasted[1]);
+                                                           : dynamic_cast<CADSignal*>(pasted[1]);
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->button.HasWindow());
     EXPECT_EQ(copy->io.Name(), signal.io.Name());
