@@ -59,8 +59,8 @@ TEST(Program, AScreenshotLeavesTheUsersSettingsAlone) {
     env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
     const QString picture = root + QStringLiteral("/shot.png");
     const Outcome run = RunProgram({QStringLiteral("--screenshot"), picture,
-                                QStringLiteral("--autosave-minutes"), QStringLiteral("7")},
-                               env);
+                                    QStringLiteral("--autosave-minutes"), QStringLiteral("7")},
+                                   env);
     EXPECT_EQ(run.exit, 0);
     EXPECT_TRUE(QFileInfo::exists(picture));
     QStringList written;

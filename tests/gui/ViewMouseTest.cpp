@@ -3,16 +3,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTest>
+#include <QToolTip>
 
 #include <QTimer>
 #include <functional>
 
 #include "AppTest.h"
+#include "devices/CADDevice.h"
 #include "devices/CADSection.h"
 #include "devices/CADSignal.h"
 #include "devices/CADThreeSwitch.h"
@@ -197,6 +200,26 @@ TEST_F(Mouse, APressOnASelectedLampBesideATrackEndMovesTheSelection) {
     Click(on, {on.x + 40, on.y});
     EXPECT_EQ(signal->GetCanvasRect(), was.Offset(40, 0));
     EXPECT_EQ(doc().Objects()[0]->GetCanvasRect(), track);
+}
+
+// A tooltip over a device names it with its relays; over the background
+// no tooltip shows (not the station's file either).
+TEST_F(Mouse, TooltipsNameTheDeviceUnderThePointer) {
+    Place(0, {100, 200}, {300, 200});
+    auto* section = AsDevice(doc().Objects()[0].get());
+    ASSERT_NE(section, nullptr);
+    section->io.SetName(u"5DG");
+    section->io.address = 18;
+    const auto tip = [this](Point p) {
+        const QPoint at = view().ToClient(p);
+        QHelpEvent e(QEvent::ToolTip, at, view().viewport()->mapToGlobal(at));
+        EXPECT_TRUE(QApplication::sendEvent(view().viewport(), &e));
+        QTest::qWait(400);  // a tooltip hides after its fade
+        return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    };
+    const std::string on = tip({200, 200});
+    EXPECT_EQ(on.rfind("CADSection 5DG\n地址号 18", 0), 0u) << on;
+    EXPECT_EQ(tip({600, 600}), "");
 }
 
 TEST_F(Mouse, UndoAndRedoFromTheKeyboard) {

@@ -6,12 +6,14 @@
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -28,6 +30,7 @@
 #include "document/Arrange.h"
 #include "document/Clipboard.h"
 #include "document/StationPainting.h"
+#include "forms/DeviceSummary.h"
 #include "iotables/CheckExports.h"
 #include "shell/CommandTable.h"
 
@@ -607,6 +610,31 @@ void CChildView::SelectAll() {
     for (const auto& obj : doc_.Objects()) all.push_back(obj.get());
     selector_->SelectObjects(all);
     Refresh();
+}
+
+std::string CChildView::TooltipAt(Point p) const {
+    CADGraphic* obj = ObjectAt(p);
+    if (obj == nullptr) return {};
+    // A part that is a device (a signal's button) speaks for itself.
+    const CADDevice* device = AsDevice(obj);
+    if (device == nullptr) device = AsDevice(OwnerOf(obj));
+    return device ? DeviceSummary(*device, doc_.io) : std::string();
+}
+
+bool CChildView::viewportEvent(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        // Handled here whatever lies under the pointer, so that the frame's
+        // tooltip (the station's file) does not show over the drawing.
+        const auto* help = static_cast<QHelpEvent*>(e);
+        const std::string text = TooltipAt(ToCanvas(help->pos()));
+        if (text.empty()) {
+            QToolTip::hideText();
+        } else {
+            QToolTip::showText(help->globalPos(), QString::fromStdString(text), viewport());
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(e);
 }
 
 void CChildView::CancelPlacing() {

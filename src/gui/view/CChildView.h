@@ -139,7 +139,12 @@ public:
     // Writes what the view shows as a BMP picture; returns the file.
     std::string SaveScreenshot();
 
+    // What a tooltip over the drawing says at a canvas point: the device
+    // under it with its relays; empty elsewhere.
+    std::string TooltipAt(Point p) const;
+
 protected:
+    bool viewportEvent(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
