@@ -34,7 +34,9 @@ CVelkorApp::CVelkorApp(Interaction* ui) : recovery_(RecoveryRoot()) {
     if (ui) {
         ui_ = ui;
     } else {
-        ownUi_ = std::make_unique<QtInteraction>(frame_.get());
+        auto qt = std::make_unique<QtInteraction>(frame_.get());
+        qt->SetStartFolder([this] { return StationFolder(); });
+        ownUi_ = std::move(qt);
         ui_ = ownUi_.get();
     }
     // Objects report their own problems (a switch placed without a
@@ -43,6 +45,12 @@ CVelkorApp::CVelkorApp(Interaction* ui) : recovery_(RecoveryRoot()) {
     frame_->RebuildRecentMenu(RecentFiles());
     connect(&autosave_, &QTimer::timeout, this, &CVelkorApp::AutosaveNow);
     SetAutosaveMinutes(AutosaveMinutes());
+}
+
+QString CVelkorApp::StationFolder() const {
+    CChildFrame* child = frame_->ActiveChild();
+    if (child == nullptr || child->Doc().PathName().empty()) return {};
+    return QString::fromStdString(PathToUtf8(child->Doc().PathName().parent_path()));
 }
 
 double CVelkorApp::AutosaveMinutes() const {

@@ -31,6 +31,9 @@ public:
     ~CVelkorApp() override;
 
     CMainFrame& MainFrame() { return *frame_; }
+    // The folder of the active station, where file dialogs start; empty for
+    // a station not yet saved.
+    QString StationFolder() const;
     Interaction& UI() { return *ui_; }
     // The palette state and the drawing values shared by every open station.
     ShellState& Shell() { return shell_; }

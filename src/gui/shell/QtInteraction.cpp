@@ -4,10 +4,12 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -116,7 +118,8 @@ std::optional<bool> QtInteraction::AskSaveChanges(const std::string& text) {
 std::optional<std::string> QtInteraction::ChooseOpenFile(const std::string& title,
                                                          const std::string& filter) {
     Flush();
-    const QString f = QFileDialog::getOpenFileName(parent_, Q(title), QString(), Q(filter));
+    const QString start = startFolder_ ? startFolder_() : QString();
+    const QString f = QFileDialog::getOpenFileName(parent_, Q(title), start, Q(filter));
     if (f.isEmpty()) return std::nullopt;
     return f.toStdString();
 }
@@ -124,9 +127,20 @@ std::optional<std::string> QtInteraction::ChooseOpenFile(const std::string& titl
 std::optional<std::string> QtInteraction::ChooseSaveFile(const std::string& title,
                                                          const std::string& filter) {
     Flush();
-    const QString f = QFileDialog::getSaveFileName(parent_, Q(title), QString(), Q(filter));
+    const QString start = startFolder_ ? startFolder_() : QString();
+    QString chosenFilter;
+    const QString f =
+        QFileDialog::getSaveFileName(parent_, Q(title), start, Q(filter), &chosenFilter);
     if (f.isEmpty()) return std::nullopt;
-    return f.toStdString();
+    return WithFilterSuffix(f, chosenFilter.isEmpty() ? Q(filter) : chosenFilter).toStdString();
+}
+
+QString QtInteraction::WithFilterSuffix(const QString& file, const QString& filter) {
+    if (!QFileInfo(file).suffix().isEmpty()) return file;
+    // The first "*.ext" of the filter; "*" alone adds nothing.
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    const QRegularExpressionMatch m = pattern.match(filter);
+    return m.hasMatch() ? file + QLatin1Char('.') + m.captured(1) : file;
 }
 
 std::optional<std::vector<bool>> QtInteraction::ChooseOptions(

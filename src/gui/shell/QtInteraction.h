@@ -1,5 +1,6 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -25,6 +26,13 @@ public:
                                                    const std::vector<std::string>& labels,
                                                    const std::vector<bool>& initial) override;
 
+    // Where file dialogs start: the open station's folder, asked at each
+    // dialog; an empty answer leaves Qt's default.
+    void SetStartFolder(std::function<QString()> folder) { startFolder_ = std::move(folder); }
+    // A name chosen in a save dialog without a suffix takes the first one of
+    // the chosen filter ("Excel 工作簿 (*.xls)" gives ".xls").
+    static QString WithFilterSuffix(const QString& file, const QString& filter);
+
     void BeginBatch() override { ++depth_; }
     void EndBatch() override;
 
@@ -47,6 +55,7 @@ private:
     int depth_ = 0;
     std::vector<std::string> held_;
     size_t heldWarnings_ = 0;
+    std::function<QString()> startFolder_;
 };
 
 }  // namespace velkor::gui
