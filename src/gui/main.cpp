@@ -12,6 +12,7 @@
 #include "document/CVelkorDoc.h"
 #include "shell/CMainFrame.h"
 #include "shell/CVelkorApp.h"
+#include "shell/Translations.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
         }
     }
     QApplication qapp(argc, argv);
+    velkor::gui::InstallQtTranslations(qapp);
     QApplication::setApplicationName(QStringLiteral("Velkor"));
     QApplication::setOrganizationName(QString::fromUtf8(velkor::gui::kSettingsOrganisation));
     velkor::gui::CVelkorApp app;

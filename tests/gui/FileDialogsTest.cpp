@@ -24,10 +24,10 @@ TEST(FileDialogs, ASavedNameWithoutSuffixTakesTheFilters) {
              Case{"/d.v/a", "车站文件 (*.lcp)", "/d.v/a.lcp"},
              Case{"/d/a", "All Files (*)", "/d/a"},
          }) {
-        EXPECT_EQ(QtInteraction::WithFilterSuffix(QString::fromUtf8(c.file),
-                                                  QString::fromUtf8(c.filter))
-                      .toStdString(),
-                  c.saved);
+        EXPECT_EQ(
+            QtInteraction::WithFilterSuffix(QString::fromUtf8(c.file), QString::fromUtf8(c.filter))
+                .toStdString(),
+            c.saved);
     }
 }
 
