@@ -1,5 +1,7 @@
 #include "QtPainter.h"
 
+#include <QTransform>
+
 #include <QPolygon>
 #include <vector>
 
@@ -21,11 +23,10 @@ QRect R(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 void QtPainter::SetOrigin(Point o) {
     origin_ = o;
-    p_.resetTransform();
-    // Device = canvas × scale − offset.
-    p_.translate(-offset_.x(), -offset_.y());
-    p_.scale(scale_, scale_);
-    p_.translate(o.x, o.y);
+    // Device = (window point + origin) × scale − offset, set in one step:
+    // this runs for every object painted.
+    p_.setTransform(
+        QTransform(scale_, 0, 0, scale_, o.x * scale_ - offset_.x(), o.y * scale_ - offset_.y()));
 }
 
 void QtPainter::SetPen(const Pen& pen) {
@@ -56,6 +57,9 @@ void QtPainter::FillRect(const Rect& r, Color c) { p_.fillRect(R(r), Q(c)); }
 void QtPainter::Text(Point at, std::u16string_view text, const FontDesc& font, Color color,
                      Color background) {
     if (text.empty()) return;
+    // Text a few screen pixels high cannot be read, and laying it out is
+    // most of a zoomed-out repaint of a large station: it is left out.
+    if (font.PixelHeight() * scale_ < kSmallestReadableText) return;
     const QFont f = ToQFont(font);
     const QFontMetrics m(f);
     const QString s = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));

@@ -25,6 +25,9 @@ public:
     // position) and how large a canvas pixel is drawn (the view's zoom).
     void SetCanvasOffset(QPoint offset) { offset_ = offset; }
     void SetScale(double scale) { scale_ = scale; }
+    double Scale() const override { return scale_; }
+    // The height in screen pixels below which text is not drawn.
+    static constexpr double kSmallestReadableText = 4.0;
 
 private:
     QPainter& p_;

@@ -42,6 +42,9 @@ public:
     // is at `origin`, the glyph cells filled with `background`.
     virtual void Text(Point origin, std::u16string_view text, const FontDesc& font, Color color,
                       Color background) = 0;
+    // How many device pixels one canvas pixel takes (a zoomed view); those
+    // who paint leave out what is too small to be seen.
+    virtual double Scale() const { return 1.0; }
 };
 
 }  // namespace velkor

@@ -1,8 +1,20 @@
 #include "document/StationPainting.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 namespace velkor {
+
+namespace {
+// Below this many device pixels both ways an object is one dot of the plan.
+constexpr double kDotPixels = 2.0;
+const Color kDotColour = Rgb(90, 130, 200);
+// Grid points are left out when closer than this many device pixels.
+constexpr double kSmallestGridStep = 4.0;
+}  // namespace
 
 Size CanvasSize(const CVelkorDoc& doc) {
     return {doc.displayCount * doc.displayWidth, doc.displayHeight};
@@ -18,7 +30,8 @@ void PaintBackground(Painter& painter, const CVelkorDoc& doc, bool gridOn, int32
     for (int32_t i = 0; i < doc.displayCount; ++i) {
         painter.Rectangle({i * doc.displayWidth, 0, (i + 1) * doc.displayWidth, doc.displayHeight});
     }
-    if (!gridOn || g <= 0) return;
+    // Grid points closer than a few device pixels would cover the view.
+    if (!gridOn || g <= 0 || g * painter.Scale() < kSmallestGridStep) return;
     const Rect all{0, 0, size.cx, doc.displayHeight};
     const Rect r = area ? *area : all;
     const int32_t y0 = std::max(g, (r.top / g) * g);
@@ -36,16 +49,67 @@ bool Painted(const CADGraphic& obj, const Rect& r) {
     return obj.IsVisible() && r.Width() > 0 && r.Height() > 0;
 }
 
-void PaintTree(Painter& painter, CADGraphic& obj, const Rect* area, int depth) {
+// One painting of objects: what it is painted on and where, the parts lists
+// kept from one object to the next, and the device pixels already taken by
+// objects too small to draw one by one.
+struct PaintPass {
+    PaintPass(Painter& p, const Rect* a) : painter(p), area(a), scale(p.Scale()) {
+        if (area) {
+            left = static_cast<int64_t>(std::floor(area->left * scale)) - 1;
+            top = static_cast<int64_t>(std::floor(area->top * scale)) - 1;
+            width = static_cast<int64_t>(std::ceil(area->Width() * scale)) + 3;
+            height = static_cast<int64_t>(std::ceil(area->Height() * scale)) + 3;
+        }
+    }
+    Painter& painter;
+    const Rect* area;
+    double scale;
+    std::vector<std::vector<CADGraphic*>> parts;
+    // The device pixels of the painted area, one bit each, set where a dot
+    // was drawn; without an area, a set of them.
+    int64_t left = 0, top = 0, width = 0, height = 0;
+    std::vector<uint64_t> bits;
+    std::unordered_set<uint64_t> dots;
+    // Whether the device pixel (x, y) was free, taking it.
+    bool TakeDot(int64_t x, int64_t y) {
+        if (area && x >= left && y >= top && x < left + width && y < top + height) {
+            const auto i = static_cast<size_t>((y - top) * width + (x - left));
+            if (bits.empty()) bits.assign(static_cast<size_t>((width * height + 63) / 64), 0);
+            const uint64_t bit = uint64_t{1} << (i % 64);
+            if (bits[i / 64] & bit) return false;
+            bits[i / 64] |= bit;
+            return true;
+        }
+        return dots.insert((static_cast<uint64_t>(x) << 32) ^ static_cast<uint32_t>(y)).second;
+    }
+};
+
+void PaintTree(PaintPass& pass, CADGraphic& obj, int depth) {
     if (depth > 8) return;  // parts of parts of parts: nothing real is deeper
     const Rect r = obj.AbsoluteRect();
-    if (Painted(obj, r) && (!area || RectanglesIntersect(r, *area))) {
-        painter.SetOrigin(r.TopLeft());
-        obj.Paint(painter);
+    const bool shown = Painted(obj, r) && (!pass.area || RectanglesIntersect(r, *pass.area));
+    if (shown && r.Width() * pass.scale < kDotPixels && r.Height() * pass.scale < kDotPixels) {
+        // Smaller than a dot: one dot for every device pixel such objects
+        // fall on, and nothing of their parts (labels too small to read).
+        const auto px = static_cast<int64_t>(std::floor(r.left * pass.scale));
+        const auto py = static_cast<int64_t>(std::floor(r.top * pass.scale));
+        if (pass.TakeDot(px, py)) {
+            const auto one = static_cast<int32_t>(std::ceil(1 / pass.scale));
+            pass.painter.SetOrigin({0, 0});
+            pass.painter.FillRect({r.left, r.top, r.left + one, r.top + one}, kDotColour);
+        }
+        return;
     }
-    std::vector<CADGraphic*> parts;
-    obj.CollectParts(parts);
-    for (CADGraphic* part : parts) PaintTree(painter, *part, area, depth + 1);
+    if (shown) {
+        pass.painter.SetOrigin(r.TopLeft());
+        obj.Paint(pass.painter);
+    }
+    if (pass.parts.size() <= static_cast<size_t>(depth)) pass.parts.resize(depth + 1);
+    pass.parts[depth].clear();
+    obj.CollectParts(pass.parts[depth]);
+    // By index: painting a part may collect the parts of a deeper level.
+    for (size_t i = 0; i < pass.parts[depth].size(); ++i)
+        PaintTree(pass, *pass.parts[depth][i], depth + 1);
 }
 
 void AddBounds(CADGraphic& obj, Rect& bounds, int depth) {
@@ -69,11 +133,19 @@ Rect StationBounds(const CVelkorDoc& doc) {
 }
 
 void PaintObjectTree(Painter& painter, CADGraphic& obj, const Rect* area) {
-    PaintTree(painter, obj, area, 0);
+    PaintPass pass{painter, area};
+    PaintTree(pass, obj, 0);
 }
 
 void PaintObjects(Painter& painter, const CVelkorDoc& doc, const Rect* area) {
-    for (const auto& obj : doc.Objects()) PaintTree(painter, *obj, area, 0);
+    PaintPass pass{painter, area};
+    const auto& objects = doc.Objects();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        // A large station's objects are not in the cache from one repaint
+        // to the next: each is asked for a few objects ahead.
+        if (i + 8 < objects.size()) __builtin_prefetch(objects[i + 8].get());
+        PaintTree(pass, *objects[i], 0);
+    }
 }
 
 }  // namespace velkor

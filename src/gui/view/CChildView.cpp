@@ -90,8 +90,18 @@ void CChildView::UpdateScrollBars() {
     verticalScrollBar()->setSingleStep(20);
 }
 
+double CChildView::MinZoom() const {
+    // Zooming out reaches the whole station however large it is: below the
+    // usual tenth, down to half the zoom that fits the station.
+    const Rect bounds = StationBounds(doc_).Inflate(20);
+    const QSize vp = viewport()->size();
+    const double fit = std::min(vp.width() / std::max(1.0, double(bounds.Width())),
+                                vp.height() / std::max(1.0, double(bounds.Height())));
+    return std::clamp(fit / 2, kSmallestZoom, 0.1);
+}
+
 void CChildView::SetZoom(double zoom, QPoint about) {
-    zoom = std::clamp(zoom, 0.1, 8.0);
+    zoom = std::clamp(zoom, MinZoom(), kLargestZoom);
     if (zoom == zoom_) return;
     const double cx = (about.x() + horizontalScrollBar()->value()) / zoom_;
     const double cy = (about.y() + verticalScrollBar()->value()) / zoom_;
@@ -117,7 +127,7 @@ void CChildView::FitToWindow() {
     const QSize vp = viewport()->size();
     const double zoom = std::min(vp.width() / std::max(1.0, double(bounds.Width())),
                                  vp.height() / std::max(1.0, double(bounds.Height())));
-    zoom_ = std::clamp(zoom, 0.1, 8.0);
+    zoom_ = std::clamp(zoom, kSmallestZoom, kLargestZoom);
     UpdateScrollBars();
     horizontalScrollBar()->setValue(
         static_cast<int>(std::lround(std::max(0, bounds.left) * zoom_)));

@@ -73,6 +73,11 @@ public:
     // depend on it. Zooming keeps the canvas point at `about` (viewport
     // coordinates) where it is.
     double Zoom() const { return zoom_; }
+    // The zoom limits: never above kLargestZoom; below a tenth only as far
+    // as the station's size needs (MinZoom), never below kSmallestZoom.
+    static constexpr double kLargestZoom = 8.0;
+    static constexpr double kSmallestZoom = 0.001;
+    double MinZoom() const;
     void SetZoom(double zoom, QPoint about);
     void ZoomBy(double factor);
     // "适合窗口": the whole station in the window.
