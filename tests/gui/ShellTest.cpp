@@ -6,9 +6,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QImage>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "devices/CADDevice.h"
 #include "devices/CADSection.h"
@@ -120,6 +126,44 @@ TEST_F(Shell, MenusHaveDistinctAcceleratorsAndCtrlQQuits) {
     quit->trigger();
     QApplication::processEvents();
     EXPECT_FALSE(frame().isVisible());
+}
+
+// The main window fits a 1366 x 768 screen: the ribbon's pages scroll
+// sideways instead of holding the window wider.
+TEST_F(Shell, TheMainWindowFitsASmallScreen) {
+    app->NewDocument();
+    EXPECT_LE(frame().minimumSizeHint().width(), 1366);
+    EXPECT_LE(frame().minimumSizeHint().height(), 768);
+    frame().resize(1366, 740);
+    QApplication::processEvents();
+    EXPECT_LE(frame().width(), 1366);
+    EXPECT_LE(frame().height(), 768);
+    // Narrower still, the page scrolls and its scroll bar is within reach.
+    frame().resize(900, 700);
+    QApplication::processEvents();
+    auto* page = qobject_cast<QScrollArea*>(frame().RibbonBar().currentWidget());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->horizontalScrollBar()->isVisible());
+    EXPECT_GE(page->viewport()->height(), page->widget()->minimumSizeHint().height());
+    EXPECT_LE(page->geometry().bottom(), frame().RibbonBar().height());
+}
+
+// A dialog whose contents would make it larger than the screen opens
+// within the screen's free area.
+TEST_F(Shell, NoDialogOpensLargerThanTheScreen) {
+    app->NewDocument();
+    QDialog dialog(&frame());
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* wide = new QTableWidget(40, 60, &dialog);
+    layout->addWidget(wide);
+    dialog.resize(4000, 3000);
+    dialog.show();
+    QApplication::processEvents();
+    const QRect free = dialog.screen()->availableGeometry();
+    EXPECT_LE(dialog.width(), free.width());
+    EXPECT_LE(dialog.height(), free.height());
+    EXPECT_TRUE(free.contains(dialog.geometry().topLeft()));
+    dialog.close();
 }
 
 TEST_F(Shell, PaletteChoiceIsCheckedUntilTheNextClick) {

@@ -17,6 +17,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CommandTable.h"
 #include "shell/QtInteraction.h"
+#include "shell/ScreenFit.h"
 
 namespace velkor::gui {
 
@@ -30,6 +31,8 @@ fs::path RecoveryRoot() {
 }  // namespace
 
 CVelkorApp::CVelkorApp(Interaction* ui) : recovery_(RecoveryRoot()) {
+    // No dialog opens larger than the screen.
+    if (qApp) qApp->installEventFilter(new ScreenFit(this));
     frame_ = std::make_unique<CMainFrame>(*this);
     if (ui) {
         ui_ = ui;

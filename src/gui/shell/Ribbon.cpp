@@ -3,6 +3,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "shell/CommandTable.h"
@@ -22,17 +25,27 @@ Ribbon::Ribbon(Sink sink, QWidget* parent) : QTabWidget(parent), sink_(std::move
     setDocumentMode(true);
     std::map<QString, QWidget*> pages;
     std::map<QString, QHBoxLayout*> rows;
+    std::map<QString, QScrollArea*> tabs;
     for (const RibbonPanel& rp : RibbonLayout()) {
         const QString category = QString::fromUtf8(rp.category);
         if (!pages.count(category)) {
-            auto* page = new QWidget(this);
+            // A page wider than a small screen scrolls sideways rather than
+            // holding the window wider than the screen.
+            auto* tab = new QScrollArea(this);
+            tab->setFrameShape(QFrame::NoFrame);
+            tab->setWidgetResizable(true);
+            tab->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            tab->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            auto* page = new QWidget(tab);
             auto* row = new QHBoxLayout(page);
             row->setContentsMargins(4, 2, 4, 2);
             row->setSpacing(6);
             row->addStretch(1);
+            tab->setWidget(page);
             pages[category] = page;
             rows[category] = row;
-            addTab(page, category);
+            tabs[category] = tab;
+            addTab(tab, category);
         }
         auto* panel = new QFrame(pages[category]);
         panel->setFrameShape(QFrame::StyledPanel);
@@ -77,7 +90,7 @@ Ribbon::Ribbon(Sink sink, QWidget* parent) : QTabWidget(parent), sink_(std::move
             const int id = c.id;
             connect(b, &QToolButton::clicked, this, [this, id] { sink_(id); });
             buttons_.emplace(id, b);
-            if (!categoryOf_.count(id)) categoryOf_[id] = indexOf(pages[category]);
+            if (!categoryOf_.count(id)) categoryOf_[id] = indexOf(tabs[category]);
         }
         column->addLayout(grid);
         auto* caption = new QLabel(QString::fromUtf8(rp.panel), panel);
@@ -86,7 +99,14 @@ Ribbon::Ribbon(Sink sink, QWidget* parent) : QTabWidget(parent), sink_(std::move
         column->addWidget(caption);
         rows[category]->insertWidget(rows[category]->count() - 1, panel);
     }
-    setFixedHeight(sizeHint().height());
+    // Tall enough for the panels and, below them, a scroll bar when a page
+    // is wider than the window.
+    int tallest = 0;
+    for (const auto& [category, page] : pages)
+        tallest = std::max(tallest, page->sizeHint().height());
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (const auto& [category, tab] : tabs) tab->setFixedHeight(tallest + bar);
+    setFixedHeight(tabBar()->sizeHint().height() + tallest + bar + 2);
 }
 
 void Ribbon::UpdateStates(const CommandRouter& router, bool stationOpen) {

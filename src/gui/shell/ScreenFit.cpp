@@ -1,0 +1,31 @@
+#include "shell/ScreenFit.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QScreen>
+#include <algorithm>
+
+namespace velkor::gui {
+
+bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && dialog->isWindow() && dialog->screen()) {
+            const QRect free = dialog->screen()->availableGeometry();
+            // The frame the window system adds is not known before the
+            // first show; a margin stands for it.
+            constexpr int kFrame = 40;
+            const QSize fits(std::min(dialog->width(), free.width() - kFrame),
+                             std::min(dialog->height(), free.height() - kFrame));
+            if (fits != dialog->size()) {
+                dialog->resize(fits);
+                const QRect r = dialog->frameGeometry();
+                dialog->move(std::clamp(r.left(), free.left(), free.right() - fits.width()),
+                             std::clamp(r.top(), free.top(), free.bottom() - fits.height()));
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace velkor::gui

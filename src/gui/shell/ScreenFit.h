@@ -1,0 +1,15 @@
+#pragma once
+#include <QObject>
+
+namespace velkor::gui {
+
+// Keeps every dialog within the free area of its screen: one that would
+// open larger (a grid of many columns) is shrunk to fit and moved onto the
+// screen, its contents scrolling. Installed once on the application.
+class ScreenFit : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+}  // namespace velkor::gui
