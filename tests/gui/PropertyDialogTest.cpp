@@ -126,6 +126,31 @@ TEST_F(DemoDialogs, EnterTakesATypedValueOverAndUndoRestoresTheBytes) {
     EXPECT_TRUE(ui.Messages("warning").empty());
 }
 
+// A double click on a button's caption opens the button's dialog.
+TEST_F(DemoDialogs, AButtonsCaptionOpensTheButtonsDialog) {
+    const size_t i = IndexOf("CADButton");
+    auto& button = dynamic_cast<CADButton&>(At(i));
+    ASSERT_TRUE(button.nameLabel.HasWindow());
+    const Rect r = button.nameLabel.AbsoluteRect();
+    Point on = r.TopLeft();
+    for (int y = r.top; y < r.bottom && view().ObjectAt(on) != &button.nameLabel; ++y) {
+        for (int x = r.left; x < r.right; ++x) {
+            on = {x, y};
+            if (view().ObjectAt(on) == &button.nameLabel) break;
+        }
+    }
+    ASSERT_EQ(view().ObjectAt(on), &button.nameLabel);
+    std::string title;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle().toStdString();
+        dialog->reject();
+    });
+    view().DoubleClick(on);
+    EXPECT_EQ(title, "按钮属性");
+}
+
 TEST_F(DemoDialogs, EscapeChangesNothing) {
     for (const Kind& k : Kinds()) {
         SCOPED_TRACE(k.cls);

@@ -24,6 +24,8 @@
 #include "common/Files.h"
 #include "common/SvgPainter.h"
 #include "devices/DrawingValues.h"
+#include "devices/Label.h"
+#include "devices/PanelObjects.h"
 #include "devices/RailSwitch.h"
 #include "devices/TrackGeometry.h"
 #include "dialogs/Dialogs.h"
@@ -682,6 +684,10 @@ void CChildView::ArrangeSelection(const char* name, const std::function<void()>&
 
 void CChildView::DoubleClick(Point p) {
     if (CADGraphic* obj = ObjectAt(p)) {
+        // A button's caption is part of the button: it opens 按钮属性, not
+        // the dialog of a text.
+        if (dynamic_cast<Label*>(obj) && dynamic_cast<CADButton*>(obj->Parent()))
+            obj = obj->Parent();
         CADGraphic* owner = OwnerOf(obj);
         DocumentEdit edit(doc_, "属性", {owner ? owner : obj});
         // A lookup or a rule changes the device while the dialog is open;
