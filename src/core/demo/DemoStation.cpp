@@ -395,6 +395,8 @@ void BuildDemoStation(CVelkorDoc& doc, const DemoOptions& options) {
     Builder b(doc, options.seed);
     BuildMetroStation(b, {0, 0}, 0);
     if (options.objects <= 0) {
+        // The station's own name, as 全局设置 shows it, rather than "NO".
+        doc.stationName = u"示例站";
         FillInputTables(doc);
         // As a designer leaves it: the relay addresses read into the devices
         // (读取输入板). The signals whose button alone carries their name have
