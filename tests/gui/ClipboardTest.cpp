@@ -13,6 +13,7 @@
 #include "document/Arrange.h"
 #include "document/Clipboard.h"
 #include "document/EditHistory.h"
+#include "document/Placing.h"
 #include "shell/CommandTable.h"
 
 namespace velkor::gui {
@@ -111,6 +112,31 @@ TEST_F(ClipboardTest, CutPasteBesideAndSelectAll) {
     EXPECT_EQ(view().Selector().Selection().size(), count);
     for (const auto& obj : doc().Objects()) EXPECT_EQ(obj->selected, 1);
     EXPECT_TRUE(Enabled(cmd::kCopy));
+}
+
+// The picture of a selection wider than the picture's limit is the whole
+// selection, scaled down: two sections far apart both show, at its two ends.
+TEST_F(ClipboardTest, ThePictureOfAWideSelectionShowsAllOfIt) {
+    app->NewDocument();
+    PlaceObject(doc(), {0, {100, 300}, {400, 300}});
+    PlaceObject(doc(), {0, {9000, 300}, {9300, 300}});
+    frame().Execute(cmd::kSelectAll);
+    frame().Execute(cmd::kCopy);
+    const QImage picture =
+        qvariant_cast<QImage>(QGuiApplication::clipboard()->mimeData()->imageData());
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.width(), 4096);
+    const auto inked = [&](int from, int to) {
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = from; x < to; ++x) n += picture.pixel(x, y) != qRgb(0, 0, 0);
+        }
+        return n;
+    };
+    const int tenth = picture.width() / 10;
+    EXPECT_GT(inked(0, tenth), 20);
+    EXPECT_GT(inked(picture.width() - tenth, picture.width()), 20);
+    EXPECT_EQ(inked(3 * tenth, 7 * tenth), 0);  // nothing between them
 }
 
 // Foreign bytes under Velkor's type are refused with a word, nothing added.

@@ -542,9 +542,10 @@ QImage PictureOf(const std::vector<CADGraphic*>& objects, const Rect& area) {
     image.fill(Qt::black);
     QPainter qp(&image);
     qp.setRenderHint(QPainter::Antialiasing);
-    qp.scale(scale, scale);
     QtPainter painter(qp);
-    painter.SetCanvasOffset({area.left, area.top});
+    painter.SetScale(scale);
+    painter.SetCanvasOffset({static_cast<int>(std::lround(area.left * scale)),
+                             static_cast<int>(std::lround(area.top * scale))});
     for (CADGraphic* obj : objects) PaintObjectTree(painter, *obj, &area);
     return image;
 }
