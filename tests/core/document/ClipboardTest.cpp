@@ -83,13 +83,14 @@ TEST_F(Clipboard, PastedCopiesStoreWhatTheOriginalsStoreButForTheirPlace) {
     EXPECT_EQ(copy->io.Name(), signal.io.Name());
     EXPECT_EQ(copy->GetCanvasRect(), signal.GetCanvasRect().Offset(40, -20));
 
+    // Undo replaces the objects: what the last copy stores is kept first.
+    const auto last = SnapshotObject(*pasted[1], false);
     ASSERT_TRUE(target.CanUndo());
     target.Undo();
     EXPECT_EQ(target.Objects().size(), before);
     target.Redo();
     ASSERT_EQ(target.Objects().size(), before + 2);
-    EXPECT_EQ(SnapshotObject(*target.Objects()[before + 1], false),
-              SnapshotObject(*pasted[1], false));
+    EXPECT_EQ(SnapshotObject(*target.Objects()[before + 1], false), last);
 }
 
 // Cut: the objects leave the station in one step that undo puts back, and
