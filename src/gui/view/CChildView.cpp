@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_set>
 
 #include "QtPainter.h"
 #include "common/Bmp.h"
@@ -561,12 +562,13 @@ std::string SvgOf(const std::vector<CADGraphic*>& objects, const Rect& area,
 }  // namespace
 
 void CChildView::CopySelection(bool cut) {
-    // The selection in the station's order.
+    // The selection in the station's order, found through a set: after 全选
+    // the selection holds every object of the station.
+    const std::unordered_set<const CADGraphic*> selected(selector_->Selection().begin(),
+                                                         selector_->Selection().end());
     std::vector<CADGraphic*> chosen;
     for (const auto& obj : doc_.Objects()) {
-        if (std::find(selector_->Selection().begin(), selector_->Selection().end(), obj.get()) !=
-            selector_->Selection().end())
-            chosen.push_back(obj.get());
+        if (selected.count(obj.get())) chosen.push_back(obj.get());
     }
     const std::vector<uint8_t> block = CopyObjects(doc_, chosen);
     if (block.empty()) return;
