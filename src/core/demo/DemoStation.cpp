@@ -95,12 +95,20 @@ public:
         if (!s) return nullptr;
         Name(s, U(name));
         if (usage != 0) s->ChangeUsageKind(usage);
+        if ((usage == 2 || usage == 5) && s->UpLine() && s->delayTime.HasWindow()) {
+            // The embedded button sits right of an up-line signal, where
+            // its delay time would be: the delay time moves left of it.
+            const int32_t overlap =
+                s->delayTime.GetCanvasRect().right - s->button.GetCanvasRect().left + 2;
+            if (overlap > 0) s->delayTime.MoveBy(-overlap, 0);
+        }
         if (usage == 3 || usage == 6) {
             // As the property dialog confirms these kinds: the button alone
             // carries the signal's name.
             s->io.SetName(u"");
             s->nameLabel.text.clear();
             s->button.nameLabel.text = U(name);
+            s->button.displayNameFollowsIoName = 0;
             s->button.PlaceLabel();
         }
         return s;
@@ -124,6 +132,16 @@ public:
         b->nameLabel.text = U(name);
         b->PlaceLabel();
         return b;
+    }
+
+    // Moves a section's labels off a signal's lamps, as a designer drags them.
+    static void MoveLabels(CADSection* s, int dx, int dy) {
+        if (!s) return;
+        for (Label* l : {&s->nameLabel, &s->extra.sectionName, &s->extra.delayTime}) {
+            if (l->HasWindow()) l->MoveBy(dx, dy);
+        }
+        s->labelRect = s->nameLabel.GetCanvasRect();
+        s->extra.RefreshRects();
     }
 
     template <typename T>
@@ -161,11 +179,11 @@ void BuildMetroStation(Builder& b, Point o, int serial) {
 
     // Down line, west to east.
     b.Section(at(60, down), at(200, down), n + "X2JG", 1, 0);
-    b.Section(at(200, down), at(380, down), n + "2DG");
+    CADSection* twoDG = b.Section(at(200, down), at(380, down), n + "2DG");
     b.Switch(kSwitchStraightLeftUp, at(380, down), 1, n + "2", n + "4DG");
     b.Section(at(440, down), at(540, down), n + "6DG");
     b.Section(at(540, down), at(1060, down), n + "IIG");
-    b.Section(at(1060, down), at(1120, down), n + "8DG");
+    CADSection* eightDG = b.Section(at(1060, down), at(1120, down), n + "8DG");
     b.Switch(kSwitchStraightLeftUp + 2, at(1120, down), 0, n + "6", n + "10DG");
     b.Section(at(1180, down), at(1400, down), n + "12DG");
     b.Section(at(1400, down), at(1560, down), n + "S2JG", 0, 2);
@@ -183,6 +201,10 @@ void BuildMetroStation(Builder& b, Point o, int serial) {
     b.Signal(kSignalDownHighDouble + 1, at(540, down), angle(2), n + "SII", usage(4));
     b.Signal(kSignalDownHighDouble + 2, at(1060, down), angle(2), n + "S4", usage(0));
     b.Signal(kSignalDownHighDouble + 3, at(1400, down), angle(2), n + "S6", usage(2));
+    // The lamps of S2 and S4 hang below the down line where the labels of
+    // the sections after them would start: those labels go further down.
+    Builder::MoveLabels(twoDG, 0, 16);
+    Builder::MoveLabels(eightDG, 14, 16);
 
     // A siding north of the up line, with a three-way switch and its ends.
     const int siding = 160;
@@ -195,7 +217,7 @@ void BuildMetroStation(Builder& b, Point o, int serial) {
     b.Signal(kSignalDownHighDouble + 1, at(840, siding + 80), 1, n + "D23");
     b.Signal(kSignalUpHighDouble + 3, at(900, siding), 3, n + "D25", 3);
     b.Signal(kSignalDownHighDouble + 3, at(460, siding + 40), 4, n + "D27", 6);
-    b.Place<CADDerailer>(kDerailer, at(940, siding), at(940, siding), n + "TG1");
+    b.Place<CADDerailer>(kDerailer, at(960, siding), at(960, siding), n + "TG1");
 
     // A depot track south of the down line.
     const int depot = 470;
@@ -209,24 +231,39 @@ void BuildMetroStation(Builder& b, Point o, int serial) {
     b.Place<CADDerailer>(kDerailer, at(720, depot), at(720, depot), n + "TG2");
     b.Place<CADAfgDoor>(kFloodGate, at(780, depot), at(780, depot), n + "FMG2");
     b.Text(at(880, depot - 6), n + "车辆段", -12);
-    b.Place<CADAfgDoor>(kFloodGate, at(1000, siding), at(1000, siding), n + "FMG1");
+    b.Place<CADAfgDoor>(kFloodGate, at(1030, siding), at(1030, siding), n + "FMG1");
 
-    // The station: a box over the platforms with its doors and buttons.
-    auto* box = b.Place<CADStation>(kStationBox, at(740, 212), at(740, 212));
+    // The station: a box over the island platform between the two main
+    // lines, with its doors and buttons. The captions stand beside their
+    // buttons, towards the middle, clear of the box's border and doors.
+    auto* box = b.Place<CADStation>(kStationBox, at(870, 305), at(870, 305));
     if (box) {
         box->name = U(n + "示例站");
         box->upperDoor = 1;
         box->lowerDoor = 1;
-        box->Layout();
+        box->width = 170;
+        box->height = 95;
+        box->SetDragPoints(at(870, 305), at(870, 305));
         const char* names[4] = {"扣车", "取消扣车", "跳停", "取消跳停"};
-        for (int i = 0; i < 4; ++i) b.Name(&box->buttons[static_cast<size_t>(i)], U(names[i]));
+        for (size_t i = 0; i < 4; ++i) {
+            CADButton& button = box->buttons[i];
+            b.Name(&button, U(names[i]));
+            // In the box's own frame, as the buttons lie.
+            const Rect key = button.GetCanvasRect();
+            const Rect label = button.nameLabel.GetCanvasRect();
+            const bool leftColumn = key.left < box->width / 2;
+            const int32_t x = leftColumn ? key.right + 3 : key.left - 3 - label.Width();
+            const int32_t y = key.top + (key.Height() - label.Height()) / 2;
+            button.nameLabel.MoveBy(x - label.left, y - label.top);
+            button.labelRect = button.nameLabel.GetCanvasRect();
+        }
     }
     b.Text(at(40, 20), n + "Velkor 示例车站", -20);
     b.Text(at(600, 320), n + "上行", -12);
     b.Text(at(600, 424), n + "下行", -12);
 
-    // The control panel.
-    const int panel = 560;
+    // The control panel, below the labels of the depot's lowest track.
+    const int panel = 600;
     b.Place<CADDeLine>(kDecoLine, at(40, panel - 20), at(1560, panel - 20));
     b.Place<CADDeLine>(kDecoLine, at(40, 880), at(1560, 880));
     b.Place<CADDeLine>(kDecoLine, at(40, panel - 20), at(40, 880));
@@ -240,13 +277,14 @@ void BuildMetroStation(Builder& b, Point o, int serial) {
                           "遥控",     "站控",         "闭塞",     "复原"};
     for (int i = 0; i < 12; ++i)
         b.Button(at(1060 + (i % 4) * 120, panel + 120 + (i / 4) * 50), more[i]);
+    // Wide enough apart that the captions "取消ZDZ1" ... do not meet.
     for (int i = 0; i < 4; ++i)
-        b.Button(at(620 + i * 40, panel + 10), "ZDZ" + std::to_string(i + 1), 1);
+        b.Button(at(616 + i * 60, panel + 10), "ZDZ" + std::to_string(i + 1), 1);
     for (int i = 0; i < 4; ++i) {
-        b.Button(at(620 + i * 40, panel + 60), "取消ZDZ" + std::to_string(i + 1), 2);
+        b.Button(at(616 + i * 60, panel + 60), "取消ZDZ" + std::to_string(i + 1), 2);
     }
     for (int i = 0; i < 16; ++i) {
-        const Point p = at(800 + (i % 8) * 40, panel + 20 + (i / 8) * 50);
+        const Point p = at(852 + (i % 8) * 34, panel + 20 + (i / 8) * 50);
         b.Place<CADDeLight>(kLight, p, p, n + "L" + std::to_string(i + 1));
     }
     b.Place<ArrowLight>(kArrowLeft, at(1140, panel + 20), at(1140, panel + 20), n + "XJT");

@@ -272,6 +272,14 @@ void CADSignal::OnWindowCreated() {
         button.CreateWindow(buttonRect);
         button.UpdateShape();
     }
+    // 变更 and 终端 read from a file look as they did when the kind was
+    // chosen: the button alone stands for the signal, without the signal's
+    // labels (its delay time would otherwise show as a lone "000").
+    if (usageKind == 3 || usageKind == 6) {
+        Show(false);
+        nameLabel.Show(false);
+        delayTime.Show(false);
+    }
 }
 
 void CADSignal::DestroyWindow() {

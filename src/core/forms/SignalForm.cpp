@@ -161,6 +161,10 @@ bool SignalForm::Confirm() {
         s.io.SetName(u"");
         s.nameLabel.text.clear();
         s.button.nameLabel.text = ioName;
+        // The button's own IO name stays empty, so its label must not
+        // follow it: a save would otherwise replace the typed name by the
+        // empty IO name and the signal would come back nameless.
+        s.button.displayNameFollowsIoName = 0;
         s.button.PlaceLabel();
         s.button.nameLabel.textColor = Rgb(255, 255, 255);
         s.button.nameLabel.backgroundColor = Rgb(0, 0, 0);

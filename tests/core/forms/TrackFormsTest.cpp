@@ -4,6 +4,7 @@
 #include "devices/CADThreeSwitch.h"
 #include "devices/Fields.h"
 #include "devices/RailSwitch.h"
+#include "devices/StationClasses.h"
 #include "document/CVelkorDoc.h"
 #include "document/Placing.h"
 #include "forms/PropertyForm.h"
@@ -237,6 +238,22 @@ TEST_F(SignalDialog, ChangeKindLeavesTheTypedNameOnTheButton) {
     EXPECT_EQ(signal.io.Name(), u"");
     EXPECT_EQ(signal.nameLabel.text, u"");
     EXPECT_EQ(signal.button.nameLabel.text, u"X9");
+
+    // Saved and read again, the signal keeps the name on its button and
+    // shows nothing but the button.
+    ByteWriter w;
+    Archive out(w, StationClassRegistry());
+    signal.Serialize(out);
+    ByteReader r(w.Data());
+    Archive in(r, StationClassRegistry());
+    CADSignal back;
+    back.Serialize(in);
+    back.CreateWindow(signal.GetCanvasRect());
+    EXPECT_EQ(back.button.nameLabel.text, u"X9");
+    EXPECT_TRUE(back.button.IsVisible());
+    EXPECT_FALSE(back.IsVisible());
+    EXPECT_FALSE(back.delayTime.IsVisible());
+    EXPECT_FALSE(back.nameLabel.IsVisible());
 }
 
 TEST_F(SignalDialog, ConfirmKeepsARefusedNumberAndTakesTheRest) {
