@@ -12,6 +12,7 @@
 #include "document/CVelkorDoc.h"
 #include "shell/CMainFrame.h"
 #include "shell/CVelkorApp.h"
+#include "shell/CommandTable.h"
 #include "shell/Translations.h"
 
 namespace {
@@ -28,6 +29,7 @@ constexpr const char* kUsage =
     "  --zoom PERCENT           以该比例显示图纸\n"
     "  --dialog N               与 --screenshot 一起：画第 N 个对象的属性对话框\n"
     "  --table NAME             与 --screenshot 一起：画该输入表的对话框\n"
+    "  --check                  与 --screenshot 一起：打开校验视图\n"
     "  --autosave-minutes M     自动保存的间隔（分钟），记为设置\n"
     "\n"
     "批量处理请用 velkor-cli（velkor-cli --help）。\n";
@@ -112,6 +114,8 @@ int main(int argc, char** argv) {
         tableDialog = velkor::InputTableByName(args[tableAt + 1].toStdString());
         args.remove(tableAt, 2);
     }
+    // --check with --screenshot: the drawing in the check view.
+    const bool checkView = args.removeAll(QStringLiteral("--check")) > 0;
     // --autosave-minutes M: the minutes between recovery copies, kept as
     // the setting.
     const int autosaveAt = args.indexOf(QStringLiteral("--autosave-minutes"));
@@ -134,8 +138,9 @@ int main(int argc, char** argv) {
     }
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(500, [&] {
-            app.MainFrame().UpdateCommandStates();
             velkor::gui::CChildFrame* child = app.MainFrame().ActiveChild();
+            if (checkView && child) app.MainFrame().Execute(velkor::gui::cmd::kCheckView);
+            app.MainFrame().UpdateCommandStates();
             if (tableDialog >= 0 && child) {
                 velkor::gui::TableDialog dialog(child->Doc(), tableDialog, &app.MainFrame());
                 dialog.show();

@@ -15,7 +15,10 @@ echo "package: $(basename "$deb")"
 listing=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/velkor ./usr/bin/velkor-cli ./usr/share/applications/velkor.desktop \
          ./usr/share/icons/hicolor/scalable/apps/velkor.svg \
-         ./usr/share/mime/packages/velkor-station.xml ./usr/share/man/man1/velkor-cli.1.gz; do
+         ./usr/share/mime/packages/velkor-station.xml ./usr/share/man/man1/velkor-cli.1.gz \
+         ./usr/share/man/man1/velkor.1.gz ./usr/share/doc/velkor/copyright \
+         ./usr/share/doc/velkor/guide/zh/index.md ./usr/share/doc/velkor/guide/en/index.md \
+         ./usr/share/doc/velkor/guide/images/main-window.png; do
   grep -q " $f\$" <<<"$listing" || { echo "missing from the package: $f"; exit 1; }
 done
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -30,4 +33,7 @@ export QT_QPA_PLATFORM=offscreen
 "$cli" info "$work/station/Demo.lcp" | grep -q "对象总数" || { echo "the demo does not open"; exit 1; }
 zcat "$root/usr/share/man/man1/velkor-cli.1.gz" | grep -q "^\.SS resave" ||
   { echo "the man page lacks the commands"; exit 1; }
-echo "installed into a temporary root: velkor-cli --help, demo and info work"
+zcat "$root/usr/share/man/man1/velkor.1.gz" | grep -q "\-\-screenshot" ||
+  { echo "the man page of velkor lacks its options"; exit 1; }
+"$root/usr/bin/velkor" --version | grep -q "^velkor " || { echo "velkor --version failed"; exit 1; }
+echo "installed into a temporary root: velkor-cli --help, demo and info, velkor --version and both man pages work"

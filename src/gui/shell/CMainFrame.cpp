@@ -151,6 +151,7 @@ void CMainFrame::BuildFileMenu() {
     // Each letter leads to one entry of a menu: 关于 has its own menu
     // beside 另存为.
     QMenu* help = menu->addMenu(QStringLiteral("帮助(&H)"));
+    add(help, cmd::kUserGuide);
     add(help, cmd::kAppAbout);
     add(menu, cmd::kAppExit);
     fileButton->setMenu(menu);

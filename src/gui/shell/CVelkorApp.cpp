@@ -18,6 +18,7 @@
 #include "shell/CommandTable.h"
 #include "shell/QtInteraction.h"
 #include "shell/ScreenFit.h"
+#include "shell/UserGuide.h"
 
 namespace velkor::gui {
 
@@ -143,7 +144,21 @@ void CVelkorApp::OfferRecoveries() {
     }
 }
 
+UserGuideWindow& CVelkorApp::ShowUserGuide() {
+    if (!guide_) {
+        // A window of its own beside the station, not held above it; the
+        // program still ends when its main window closes.
+        guide_ = std::make_unique<UserGuideWindow>();
+        guide_->setAttribute(Qt::WA_QuitOnClose, false);
+    }
+    guide_->show();
+    guide_->raise();
+    guide_->activateWindow();
+    return *guide_;
+}
+
 CVelkorApp::~CVelkorApp() {
+    guide_.reset();
     // The windows go first: each station's window takes its recovery copy
     // with it, which needs the slots still in place.
     frame_.reset();
@@ -208,6 +223,7 @@ bool CVelkorApp::QueryCommand(int id, CommandState& state) {
         case cmd::kFileOpen:
         case cmd::kAppExit:
         case cmd::kAppAbout:
+        case cmd::kUserGuide:
         case cmd::kAutosave:
             return true;
         default:
@@ -243,6 +259,9 @@ void CVelkorApp::ExecuteCommand(int id) {
             if (ok) SetAutosaveMinutes(minutes);
             break;
         }
+        case cmd::kUserGuide:
+            ShowUserGuide();
+            break;
         case cmd::kAppAbout:
             QMessageBox::about(frame_.get(), QStringLiteral("关于 Velkor"),
                                QStringLiteral("Velkor 1.0\n车站联锁数据设计工具\n"

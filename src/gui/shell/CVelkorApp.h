@@ -16,6 +16,7 @@ namespace velkor::gui {
 
 class CMainFrame;
 class CChildFrame;
+class UserGuideWindow;
 
 inline constexpr const char* kSettingsOrganisation = "Kelvaro";
 inline constexpr int kRecentFileCount = 4;
@@ -62,6 +63,8 @@ public:
     void SetAutosaveMinutes(double minutes);
     // The timer's work: saves the copies of the changed stations now.
     void AutosaveNow();
+    // 帮助 › 用户指南 (F1): one guide window, brought to the front when open.
+    UserGuideWindow& ShowUserGuide();
     // At start: offers each station that a program which did not end
     // normally left a copy of; a copy older than its station file on disk
     // is offered with that warning and 放弃 as the default.
@@ -87,6 +90,7 @@ private:
     ShellState shell_;
     DrawingContext drawing_;
     std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<UserGuideWindow> guide_;
     int newCount_ = 0;
     RecoveryStore recovery_;
     QTimer autosave_;

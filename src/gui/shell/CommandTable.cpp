@@ -68,6 +68,7 @@ std::vector<CommandInfo> Build() {
         {34011, "", "比较(&D)...", "文件", "", M, "", false},
         {34012, "", "与磁盘上的版本比较", "文件", "", M, "", false},
         {34013, "", "关闭比较", "文件", "", M, "", false},
+        {34014, "", "用户指南(&G)", "", "", A, "F1", false},
         {57664, "", "关于 Velkor(&A)...", "", "", A, "", false},
         // The clipboard: devices with all their parts, into any open station.
         {57637, "ID_EDIT_PASTE", "粘贴", "主页", "剪贴板", V, "Ctrl+V", false},

@@ -40,6 +40,7 @@ inline constexpr int kAutosave = 34010;      // the autosave interval
 inline constexpr int kCompare = 34011;       // 比较...: another station file
 inline constexpr int kCompareDisk = 34012;   // 与磁盘上的版本比较
 inline constexpr int kCloseCompare = 34013;  // 关闭比较
+inline constexpr int kUserGuide = 34014;     // 帮助 › 用户指南 (F1)
 inline constexpr int kCopy = 57634;
 inline constexpr int kCut = 57635;
 inline constexpr int kPaste = 57637;
