@@ -2,16 +2,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLocale>
 #include <QMenu>
-#include <QTextBlock>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
-#include <QFile>
 
 #include "shell/CMainFrame.h"
 #include "shell/CVelkorApp.h"
@@ -95,8 +95,8 @@ TEST_F(Guide, F1OpensTheGuideInTheDesktopsLanguageWithItsPictures) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             if (!f.isImageFormat()) continue;
-            const QVariant image = browser->document()->resource(
-                QTextDocument::ImageResource, QUrl(f.toImageFormat().name()));
+            const QVariant image = browser->document()->resource(QTextDocument::ImageResource,
+                                                                 QUrl(f.toImageFormat().name()));
             const QImage picture = image.value<QImage>();
             ASSERT_FALSE(picture.isNull()) << f.toImageFormat().name().toStdString();
             EXPECT_LE(picture.width(), 860);
@@ -130,7 +130,8 @@ TEST_F(Guide, TheGuideIsInTheHelpMenuAndDoesNotKeepTheProgramRunning) {
             for (QAction* item : a->menu()->actions()) help << item->text();
         }
     }
-    EXPECT_EQ(help, (QStringList{QStringLiteral("用户指南(&G)"), QStringLiteral("关于 Velkor(&A)...")}));
+    EXPECT_EQ(help,
+              (QStringList{QStringLiteral("用户指南(&G)"), QStringLiteral("关于 Velkor(&A)...")}));
     UserGuideWindow& guide = app->ShowUserGuide();
     EXPECT_FALSE(guide.testAttribute(Qt::WA_QuitOnClose));
     EXPECT_EQ(&app->ShowUserGuide(), &guide);

@@ -197,7 +197,7 @@ void BuildMetroStation(Builder& b, Point o, int serial) {
     b.Signal(kSignalUpHighDouble + 1, at(540, up), angle(2), n + "X3", usage(2));
     b.Signal(kSignalUpHighDouble + 2, at(1060, up), angle(2), n + "XI", usage(1));
     b.Signal(kSignalUpHighDouble + 3, at(1400, up), angle(2), n + "X5", usage(5));
-    b.Signal(kSignalDownHighDouble, at(200, down), angle(2), n + "S2", usage(0));
+    CADSignal* s2 = b.Signal(kSignalDownHighDouble, at(200, down), angle(2), n + "S2", usage(0));
     b.Signal(kSignalDownHighDouble + 1, at(540, down), angle(2), n + "SII", usage(4));
     b.Signal(kSignalDownHighDouble + 2, at(1060, down), angle(2), n + "S4", usage(0));
     b.Signal(kSignalDownHighDouble + 3, at(1400, down), angle(2), n + "S6", usage(2));
@@ -227,7 +227,15 @@ void BuildMetroStation(Builder& b, Point o, int serial) {
     b.Section(at(300, depot - 52), at(400, depot - 52), n + "35DG", 1, 0);
     b.Section(at(300, depot + 52), at(400, depot + 52), n + "37DG", 1, 0);
     b.Signal(kSignalDownHighDouble + 3, at(700, depot), angle(2), n + "D31", usage(1));
-    b.Signal(kSignalUpHighDouble + 3, at(200, depot), angle(2), n + "D33", usage(1));
+    CADSignal* d33 =
+        b.Signal(kSignalUpHighDouble + 3, at(200, depot), angle(2), n + "D33", usage(1));
+    // D33's lamp rises to where S2's delay time would stand: S2 shows none,
+    // as its dialog leaves a signal without 是否显示延时时间.
+    if (s2 && d33 && s2->delayTime.HasWindow() &&
+        s2->delayTime.GetCanvasRect().bottom > d33->GetCanvasRect().top) {
+        s2->showDelayTime = 0;
+        s2->delayTime.DestroyWindow();
+    }
     b.Place<CADDerailer>(kDerailer, at(720, depot), at(720, depot), n + "TG2");
     b.Place<CADAfgDoor>(kFloodGate, at(780, depot), at(780, depot), n + "FMG2");
     b.Text(at(880, depot - 6), n + "车辆段", -12);
