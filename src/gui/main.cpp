@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "QtTextMetrics.h"
+#include "common/Files.h"
 #include "dialogs/PropertyDialog.h"
 #include "dialogs/TableDialog.h"
 #include "document/CVelkorDoc.h"
@@ -30,6 +31,7 @@ constexpr const char* kUsage =
     "  --dialog N               与 --screenshot 一起：画第 N 个对象的属性对话框\n"
     "  --table NAME             与 --screenshot 一起：画该输入表的对话框\n"
     "  --check                  与 --screenshot 一起：打开校验视图\n"
+    "  --compare FILE           与 --screenshot 一起：与车站文件 FILE 比较\n"
     "  --autosave-minutes M     自动保存的间隔（分钟），记为设置\n"
     "\n"
     "批量处理请用 velkor-cli（velkor-cli --help）。\n";
@@ -116,6 +118,13 @@ int main(int argc, char** argv) {
     }
     // --check with --screenshot: the drawing in the check view.
     const bool checkView = args.removeAll(QStringLiteral("--check")) > 0;
+    // --compare FILE with --screenshot: the station compared with FILE.
+    QString compareWith;
+    const int compareAt = args.indexOf(QStringLiteral("--compare"));
+    if (compareAt >= 0 && compareAt + 1 < args.size()) {
+        compareWith = args[compareAt + 1];
+        args.remove(compareAt, 2);
+    }
     // --autosave-minutes M: the minutes between recovery copies, kept as
     // the setting.
     const int autosaveAt = args.indexOf(QStringLiteral("--autosave-minutes"));
@@ -140,6 +149,9 @@ int main(int argc, char** argv) {
         QTimer::singleShot(500, [&] {
             velkor::gui::CChildFrame* child = app.MainFrame().ActiveChild();
             if (checkView && child) app.MainFrame().Execute(velkor::gui::cmd::kCheckView);
+            if (!compareWith.isEmpty() && child)
+                app.MainFrame().StartComparison(*child,
+                                                velkor::PathFromUtf8(compareWith.toStdString()));
             app.MainFrame().UpdateCommandStates();
             if (tableDialog >= 0 && child) {
                 velkor::gui::TableDialog dialog(child->Doc(), tableDialog, &app.MainFrame());

@@ -51,6 +51,9 @@ public:
     // the chosen face and pixel height, or nothing when cancelled.
     using FontChooser = std::function<std::optional<std::pair<std::u16string, int32_t>>()>;
     void SetFontChooser(FontChooser chooser) { fontChooser_ = std::move(chooser); }
+    // 比较: the other version of the station shown in the drawing and the
+    // dock "差异".
+    void StartComparison(CChildFrame& child, const fs::path& other);
     ProblemsDock& Problems() { return *problems_; }
     DifferencesDock& Differences() { return *differences_; }
 
@@ -72,9 +75,6 @@ private:
     // The table dialog of an input table, or of the section combinations (-1).
     // `row` >= 0: the table opens with that row selected.
     void OpenTableDialog(CChildFrame& child, int table, int row = -1);
-    // 比较: the other version of the station shown in the drawing and the
-    // dock "差异".
-    void StartComparison(CChildFrame& child, const fs::path& other);
     void ChooseNameFont(CChildFrame& child);
 
     CVelkorApp& app_;

@@ -79,8 +79,8 @@ TEST(DemoStation, NoTextRunsIntoAnotherOrIntoALampOrOverTheStationBoxsBorder) {
     for (size_t i = 0; i < texts.size(); ++i) {
         for (size_t j = i + 1; j < texts.size(); ++j) {
             EXPECT_FALSE(Overlap(texts[i].box, texts[j].box))
-                << texts[i].text << " " << Describe(texts[i].box) << " and " << texts[j].text
-                << " " << Describe(texts[j].box);
+                << texts[i].text << " " << Describe(texts[i].box) << " and " << texts[j].text << " "
+                << Describe(texts[j].box);
         }
         for (const Rect& lamp : lamps) {
             EXPECT_FALSE(Overlap(texts[i].box, lamp))
