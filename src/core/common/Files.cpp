@@ -56,14 +56,12 @@ std::string TempSuffix() {
     static thread_local std::mt19937 rng{std::random_device{}()};
     return ".velkor-tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000);
 }
+}  // namespace
 
-// Whether the process that wrote a journal or a temporary may still run.
-bool ProcessRunning(long pid) {
-    if (pid <= 0) return false;
-    if (pid == ::getpid()) return false;  // an earlier run of this process id
+bool OtherProcessRunning(long pid) {
+    if (pid <= 0 || pid == ::getpid()) return false;
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
 }
-}  // namespace
 
 void FileStore::SetLastError(int error, const fs::path& path) {
     lastErrno_ = error;
@@ -154,7 +152,9 @@ size_t FileStore::RemoveStaleTemporaries(const fs::path& folder) {
         const size_t at = name.find(kMark);
         if (at == std::string::npos) continue;
         // The process that made it: a save still running keeps its file.
-        if (ProcessRunning(std::atol(name.c_str() + at + kMark.size()))) continue;
+        // A temporary of this process's id is an earlier run's: no save of
+        // this process is going on while it clears the folder.
+        if (OtherProcessRunning(std::atol(name.c_str() + at + kMark.size()))) continue;
         std::error_code removeError;
         if (fs::remove(it->path(), removeError)) ++removed;
     }
@@ -559,7 +559,9 @@ SaveRecovery RecoverInterruptedSave(FileStore& files, const fs::path& journalFol
     const fs::path journalPath = journalFolder / kJournalName;
     if (const auto bytes = files.ReadPrefix(journalPath, 16 << 20)) {
         const Journal j = ParseJournal(journalFolder, *bytes);
-        if (j.complete && ProcessRunning(j.pid)) return result;  // a save still going on
+        // A save still going on in another process; a journal of this
+        // process's id is an earlier run's.
+        if (j.complete && OtherProcessRunning(j.pid)) return result;
         std::set<fs::path> touched;
         for (const FileStore::Staged& s : j.files) {
             if (!files.Size(s.temp)) continue;  // renamed before the stop

@@ -190,6 +190,11 @@ FileStore& DefaultFileStore();
 std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path);
 bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes);
 
+// Whether a process other than this one runs with that id. A file naming
+// this process's own id was left by an earlier process that had the same
+// id, or by this one; each caller says which it means.
+bool OtherProcessRunning(long pid);
+
 // A path from UTF-8 text and back, so Chinese file names survive on every platform.
 fs::path PathFromUtf8(const std::string& utf8);
 std::string PathToUtf8(const fs::path& path);

@@ -1,4 +1,5 @@
 #include "devices/CADDevice.h"
+#include "devices/JsonFields.h"
 
 #include <cstdlib>
 

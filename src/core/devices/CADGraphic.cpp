@@ -1,4 +1,5 @@
 #include "devices/CADGraphic.h"
+#include "devices/JsonFields.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,5 @@
 #include "devices/CADSignal.h"
+#include "devices/JsonFields.h"
 
 #include <cmath>
 

@@ -1,5 +1,7 @@
 #include "devices/Composites.h"
 
+#include <nlohmann/json.hpp>
+
 #include "common/Text.h"
 #include "common/TextMetrics.h"
 #include "devices/DrawingValues.h"

@@ -1,4 +1,5 @@
 #include "devices/Fields.h"
+#include "devices/JsonFields.h"
 
 #include <string_view>
 

@@ -31,11 +31,9 @@ std::optional<long long> StationStamp(const fs::path& station) {
         std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count());
 }
 
-bool Running(long pid) {
-    if (pid <= 0) return false;
-    if (pid == ::getpid()) return true;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
-}
+// The copies and running marks of this program are its own: they belong to
+// a program that runs.
+bool Running(long pid) { return pid == ::getpid() || OtherProcessRunning(pid); }
 }  // namespace
 
 RecoveryStore::RecoveryStore(fs::path root) : root_(std::move(root)) {}

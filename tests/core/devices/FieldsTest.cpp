@@ -8,6 +8,7 @@
 #include "common/Text.h"
 #include "devices/BlockCodec.h"
 #include "devices/CADGraphic.h"
+#include "devices/JsonFields.h"
 #include "devices/StationClasses.h"
 #include "document/EditHistory.h"
 #include "support/RecordingPainter.h"
