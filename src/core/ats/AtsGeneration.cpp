@@ -187,8 +187,10 @@ void GenerateIndications(const CVelkorDoc& doc, const AtsLookups& lookups, AtsIt
     }
 }
 
-void RebuildLogicSections(CVelkorDoc& doc, const AtsLookups& lookups) {
-    doc.atsLogicSections.clear();
+// The logic sections of the ATS, one per logic-section row, worked out
+// afresh for each generation.
+std::vector<AtsItem> LogicSections(const CVelkorDoc& doc, const AtsLookups& lookups) {
+    std::vector<AtsItem> sections;
     int32_t n = 1;
     for (const Row& row : doc.io.Table(kLogicSectionTable)) {
         const std::u16string name = row.Name();
@@ -203,8 +205,9 @@ void RebuildLogicSections(CVelkorDoc& doc, const AtsLookups& lookups) {
             if (doc.logicSectionsPerSwitch == 2)
                 item.deviceType = address == w->logic[0].address ? 17 : 18;
         }
-        doc.atsLogicSections.push_back(std::move(item));
+        sections.push_back(std::move(item));
     }
+    return sections;
 }
 
 struct SheetGroup {
@@ -242,7 +245,7 @@ struct Sheet {
     }
 };
 
-std::vector<Sheet> WorkbookSheets(const CVelkorDoc& doc, const AtsItemTables& t) {
+std::vector<Sheet> WorkbookSheets(const AtsItemTables& t, const std::vector<AtsItem>& logic) {
     return {{"表示码位表",
              {{"信号机", &t.signalIndications, true},
               {"道岔", &t.switchIndications, true},
@@ -261,16 +264,17 @@ std::vector<Sheet> WorkbookSheets(const CVelkorDoc& doc, const AtsItemTables& t)
               {"防淹门", &t.floodGateCommands, true},
               {"站台", &t.platformCommands, true},
               {"按钮", &t.auxiliaryCommands, true}}},
-            {"逻辑区段码位表", {{"逻辑区段", &doc.atsLogicSections, true}}}};
+            {"逻辑区段码位表", {{"逻辑区段", &logic, true}}}};
 }
 
 // The rows of an .xls sheet.
 constexpr size_t kLargestSheetRows = 65536;
 
-bool WriteWorkbook(const CVelkorDoc& doc, const AtsItemTables& t) {
+bool WriteWorkbook(const CVelkorDoc& doc, const AtsItemTables& t,
+                   const std::vector<AtsItem>& logic) {
     ExcelHelper x(doc.Files());
     x.NewWorkbook();
-    for (const Sheet& sheet : WorkbookSheets(doc, t)) WriteSheet(x, sheet.name, sheet.groups);
+    for (const Sheet& sheet : WorkbookSheets(t, logic)) WriteSheet(x, sheet.name, sheet.groups);
     const bool saved = x.SaveAs(doc.Directory().Ats() / PathFromUtf8("码位表.xls"));
     x.CloseWorkbook();
     return saved;
@@ -292,14 +296,14 @@ bool GenerateAtsData(CVelkorDoc& doc) {
     AtsItemTables t(lookups);
     GenerateCommands(doc, lookups, t);
     GenerateIndications(doc, lookups, t);
-    RebuildLogicSections(doc, lookups);
+    std::vector<AtsItem> logicSections = LogicSections(doc, lookups);
     t.CombineIndications();
     t.CombineCommands();
 
     const fs::path folder = doc.Directory().Ats();
     doc.Files().MakeDirs(folder);
     std::vector<AtsItem*> logic;
-    for (AtsItem& item : doc.atsLogicSections) logic.push_back(&item);
+    for (AtsItem& item : logicSections) logic.push_back(&item);
     const std::pair<const char*, const std::vector<AtsItem*>*> texts[3] = {
         {kAtsCommandText, &t.Commands()},
         {kAtsIndicationText, &t.Indications()},
@@ -314,7 +318,7 @@ bool GenerateAtsData(CVelkorDoc& doc) {
             return false;
         }
     }
-    for (const Sheet& sheet : WorkbookSheets(doc, t)) {
+    for (const Sheet& sheet : WorkbookSheets(t, logicSections)) {
         if (sheet.Rows() > kLargestSheetRows) {
             ui.Warning(std::string("码位表.xls 的工作表“") + sheet.name + "”将有 " +
                        std::to_string(sheet.Rows()) + " 行，超出 .xls 工作表能存的 " +
@@ -346,7 +350,7 @@ bool GenerateAtsData(CVelkorDoc& doc) {
             all = false;
         }
     }
-    if (!WriteWorkbook(doc, t)) {
+    if (!WriteWorkbook(doc, t, logicSections)) {
         ui.Warning(kMsgAtsSaveFailed);
         all = false;
     }

@@ -14,7 +14,6 @@
 #include "devices/CADGraphic.h"
 #include "document/EditHistory.h"
 #include "document/Settings.h"
-#include "tables/AtsItem.h"
 #include "tables/CodeTables.h"
 #include "tables/IoTables.h"
 #include "tables/TableFiles.h"
@@ -173,9 +172,6 @@ public:
     IoTables io;
     // The six code tables.
     CodeTables codes;
-    // The logic-section list of the last ATS generation; not stored in the
-    // station file, rebuilt by every generation.
-    std::vector<AtsItem> atsLogicSections;
 
     // The display values found after the objects of the file last opened, for
     // inspection only: the document keeps its defaults (see Load).

@@ -7,12 +7,13 @@ namespace velkor::xls {
 
 // Record numbers.
 inline constexpr uint16_t kBOF = 0x0809, kEOF = 0x000A, kCODEPAGE = 0x0042, kWINDOW1 = 0x003D,
-                   kFONT = 0x0031, kXF = 0x00E0, kSTYLE = 0x0293, kBOUNDSHEET = 0x0085,
-                   kSST = 0x00FC, kCONTINUE = 0x003C, kDIMENSIONS = 0x0200, kCOLINFO = 0x007D,
-                   kROW = 0x0208, kLABELSST = 0x00FD, kNUMBER = 0x0203, kWINDOW2 = 0x023E,
-                   kLABEL = 0x0204, kRK = 0x027E, kMULRK = 0x00BD, kBOOLERR = 0x0205,
-                   kFORMULA = 0x0006, kSTRING = 0x0207, kFORMAT = 0x041E, kBLANK = 0x0201,
-                   kMULBLANK = 0x00BE, kMERGEDCELLS = 0x00E5, kDATEMODE = 0x0022;
+                          kFONT = 0x0031, kXF = 0x00E0, kSTYLE = 0x0293, kBOUNDSHEET = 0x0085,
+                          kSST = 0x00FC, kCONTINUE = 0x003C, kDIMENSIONS = 0x0200,
+                          kCOLINFO = 0x007D, kROW = 0x0208, kLABELSST = 0x00FD, kNUMBER = 0x0203,
+                          kWINDOW2 = 0x023E, kLABEL = 0x0204, kRK = 0x027E, kMULRK = 0x00BD,
+                          kBOOLERR = 0x0205, kFORMULA = 0x0006, kSTRING = 0x0207, kFORMAT = 0x041E,
+                          kBLANK = 0x0201, kMULBLANK = 0x00BE, kMERGEDCELLS = 0x00E5,
+                          kDATEMODE = 0x0022;
 inline constexpr size_t kMaxBody = 8224;
 
 // Records of the globals that belong to the cell formats and are kept with

@@ -433,4 +433,3 @@ std::vector<uint8_t> WriteXls(const Workbook& book) {
 }
 
 }  // namespace velkor
-

@@ -123,7 +123,6 @@ TEST_F(AtsStation, AnEmptyStationGetsOnlyTheFixedVocabularyThatNeedsNoDevice) {
     EXPECT_EQ(Hex(Bytes(File("AtsCmd.bin"))), Hex(Bytes(expected + record)));
     EXPECT_EQ(File("AtsShow.bin").size(), 16u + 2 * 27);
     EXPECT_EQ(File("LogicSection.bin").size(), 16u);
-    EXPECT_TRUE(doc.atsLogicSections.empty());
     EXPECT_EQ(ui.Messages("info"), std::vector<std::string>{"ATS数据生成完毕！"});
     EXPECT_TRUE(ui.Messages("warning").empty());
 }
