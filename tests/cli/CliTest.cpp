@@ -431,6 +431,40 @@ TEST(CliCiZc, TheOptionsAnswerThePrompts) {
         << one.err;
 }
 
+// An input workbook that cannot be read stops cizc before the interface
+// workbook is touched: exit 1, the file and the cause named.
+TEST(CliCiZc, AnUnreadableInputWorkbookWritesNothing) {
+    velkor::testing::TempDir dir;
+    const std::string station = PathToUtf8(dir / "Demo.lcp");
+    ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path())}).code, 0);
+    ExcelHelper x;
+    x.NewWorkbook();
+    x.SetCell(1, 1, u"编号");
+    ASSERT_TRUE(x.SaveAs(dir / "good.xls"));
+    std::filesystem::create_directories(dir / "ZC_CI");
+    const auto interface = dir / "ZC_CI" / PathFromUtf8("码位及配置数据格式定义.xls");
+    ASSERT_TRUE(x.SaveAs(interface));
+    const auto before = ReadBytes(interface);
+    WriteBytes(dir / "damaged.xls", {'n', 'o', 't', ' ', 'a', ' ', 'b', 'o', 'o', 'k'});
+    const std::string good = PathToUtf8(dir / "good.xls");
+    const std::string damaged = PathToUtf8(dir / "damaged.xls");
+    const std::string missing = PathToUtf8(dir / "missing.xls");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {damaged, good}, {good, damaged}, {missing, good}, {good, missing}};
+    for (const auto& [codes, devices] : cases) {
+        const CliRun run = Cli({"cizc", station, "--codes", codes, "--devices", devices});
+        const std::string& bad = codes == good ? devices : codes;
+        EXPECT_EQ(run.code, 1) << codes << " " << devices;
+        EXPECT_NE(run.err.find("无法读取工作簿“" + bad + "”："), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("生成Halde逻辑区段表"), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(interface), before) << codes << " " << devices;
+    }
+    // Readable inputs go on to fill it.
+    const CliRun filled = Cli({"cizc", station, "--codes", good, "--devices", good});
+    EXPECT_EQ(filled.code, 0) << filled.err;
+    EXPECT_NE(filled.err.find("生成Halde逻辑区段表"), std::string::npos) << filled.err;
+}
+
 // diff's exit codes are diff(1)'s: 0 the same, 1 different, 2 trouble.
 TEST(CliDiff, ExitCodesTextAndJson) {
     velkor::testing::TempDir dir;

@@ -90,11 +90,11 @@ std::u16string Before(const std::u16string& name, char16_t sep) {
 
 uint16_t CiZcRun::Number(std::u16string_view text) { return CellLeadingNumber(text); }
 
-void CiZcRun::ReadWorkbook(const fs::path& file) {
+bool CiZcRun::ReadWorkbook(const fs::path& file) {
     ExcelHelper x(doc_.Files());
     if (!x.OpenWorkbook(file)) {
-        doc_.UI().Warning(x.LastError());
-        return;
+        doc_.UI().Warning("无法读取工作簿“" + PathToUtf8(file) + "”：" + x.LastError());
+        return false;
     }
     const size_t count = x.Book()->sheets.size();
     for (size_t i = 1; i <= count; ++i) {
@@ -117,6 +117,7 @@ void CiZcRun::ReadWorkbook(const fs::path& file) {
         }
     }
     x.CloseWorkbook();
+    return true;
 }
 
 void CiZcRun::ReadCodeSheet(ExcelHelper& x, int kind, const std::vector<int>& columns) {
@@ -348,8 +349,12 @@ bool GenerateCiZcWorkbook(
         return true;
     }
     CiZcRun run(*doc);
+    // A chosen workbook that cannot be read stops the command before the
+    // interface workbook is touched: filling it from half the inputs would
+    // write codes that look right and are not. A cancelled choice goes on
+    // without that workbook.
     for (const char* prompt : {kMsgChooseCiZcCodes, kMsgChooseDeviceNumbers}) {
-        if (const auto file = choose(prompt)) run.ReadWorkbook(*file);
+        if (const auto file = choose(prompt); file && !run.ReadWorkbook(*file)) return false;
     }
     run.ResolveAddresses();
     if (doc->PathName().empty()) {

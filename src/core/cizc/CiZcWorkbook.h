@@ -57,7 +57,9 @@ public:
     explicit CiZcRun(CVelkorDoc& doc) : doc_(doc) {}
 
     // Reads the code sheets and device sheets a workbook holds.
-    void ReadWorkbook(const fs::path& file);
+    // False, with a warning naming the file and the cause, when the
+    // workbook cannot be read.
+    bool ReadWorkbook(const fs::path& file);
     // The interlocking's address of every row, from the drawing.
     void ResolveAddresses();
     // Reads Z and the route list from the interface workbook, fills its
