@@ -411,13 +411,21 @@ namespace {
 
 // The two options answer the command's two file prompts: given, the
 // prompt is not said; missing, it is said as a cancelled choice.
-TEST(CliCiZc, TheOptionsAnswerThePrompts) {
+// The demo station in the folder, and a workbook whose one cell reads 编号,
+// open in `x` to be saved under any name.
+class CliCiZc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path())}).code, 0);
+        x.NewWorkbook();
+        x.SetCell(1, 1, u"编号");
+    }
     velkor::testing::TempDir dir;
     const std::string station = PathToUtf8(dir / "Demo.lcp");
-    ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path())}).code, 0);
     ExcelHelper x;
-    x.NewWorkbook();
-    x.SetCell(1, 1, u"编号");
+};
+
+TEST_F(CliCiZc, TheOptionsAnswerThePrompts) {
     ASSERT_TRUE(x.SaveAs(dir / "codes.xls"));
     ASSERT_TRUE(x.SaveAs(dir / "devices.xls"));
     const CliRun both = Cli({"cizc", station, "--codes", PathToUtf8(dir / "codes.xls"), "--devices",
@@ -433,13 +441,7 @@ TEST(CliCiZc, TheOptionsAnswerThePrompts) {
 
 // An input workbook that cannot be read stops cizc before the interface
 // workbook is touched: exit 1, the file and the cause named.
-TEST(CliCiZc, AnUnreadableInputWorkbookWritesNothing) {
-    velkor::testing::TempDir dir;
-    const std::string station = PathToUtf8(dir / "Demo.lcp");
-    ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path())}).code, 0);
-    ExcelHelper x;
-    x.NewWorkbook();
-    x.SetCell(1, 1, u"编号");
+TEST_F(CliCiZc, AnUnreadableInputWorkbookWritesNothing) {
     ASSERT_TRUE(x.SaveAs(dir / "good.xls"));
     std::filesystem::create_directories(dir / "ZC_CI");
     const auto interface = dir / "ZC_CI" / PathFromUtf8("码位及配置数据格式定义.xls");
