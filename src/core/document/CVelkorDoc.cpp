@@ -78,6 +78,26 @@ void CVelkorDoc::RunTableFiles(const StationDir& dir, bool storing) {
     }
 }
 
+namespace {
+
+// What reading a station file found where it stopped, for the user.
+std::string ArchiveFinding(ArchiveErrorKind kind, size_t at) {
+    const std::string where = "第 " + std::to_string(at) + " 字节处";
+    switch (kind) {
+        case ArchiveErrorKind::EndOfFile:
+            return "读到" + where + "时文件已结束";
+        case ArchiveErrorKind::BadIndex:
+            return where + "的对象编号无效";
+        case ArchiveErrorKind::BadClass:
+            return where + "不是车站对象的类";
+        case ArchiveErrorKind::BadSchema:
+            return where + "的类版本不符";
+    }
+    return where + "无法读取";
+}
+
+}  // namespace
+
 Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     const fs::path path = StationFilePath(given);
     OnNewDocument();
@@ -98,19 +118,22 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     files_->ClearLastError();
     const auto size = StationFileSize(path, refused);
     auto source = size ? files_->OpenRead(path) : nullptr;
+    // A file that is no station says which file and what was found in it.
+    const auto badFormat = [&path](const std::string& found) {
+        return Status::Damaged(WithCause(kMsgBadFormat, PathToUtf8(path) + "：" + found));
+    };
     if (!source) {
-        if (!refused.empty()) {
-            return Fail(Status::Damaged(WithCause(kMsgBadFormat, refused)));
-        }
+        if (!refused.empty()) return Fail(badFormat(refused));
         return Fail(Status::IoError(WithCause(kMsgOpenFailed, files_->LastError())));
     }
     // The station file is read a piece at a time as its objects are built,
     // so a large station is never in memory twice, as bytes and as objects.
+    std::optional<ByteReader> in;
     try {
-        ByteReader in(*source, *size);
-        Load(in);
-    } catch (const ArchiveError&) {
-        return Fail(Status::Damaged(kMsgBadFormat));
+        in.emplace(*source, *size);
+        Load(*in);
+    } catch (const ArchiveError& e) {
+        return Fail(badFormat(ArchiveFinding(e.Kind(), in ? in->Position() : 0)));
     } catch (const FileReadError& e) {
         return Fail(Status::IoError(WithCause(kMsgOpenFailed, e.what())));
     } catch (const std::exception&) {

@@ -192,19 +192,26 @@ TEST_F(DocumentTest, DamagedFilesReportTheFormatMessageAndOpenNothing) {
     ASSERT_TRUE(writer.OnSaveDocument(Station()));
     const auto good = ReadBytes(Station());
 
-    std::vector<std::vector<uint8_t>> damaged;
+    // Each damaged file with what its message says was found, after the
+    // file's name.
+    std::vector<std::pair<std::vector<uint8_t>, std::string>> damaged;
     auto more = good;
     more[12] = 2;  // a count larger than the entries present runs into the trailer
-    damaged.push_back(more);
-    for (size_t cut : {size_t{0}, size_t{3}, size_t{15}, size_t{20}, good.size() - 13}) {
-        damaged.emplace_back(good.begin(), good.begin() + static_cast<long>(cut));
+    damaged.emplace_back(more, "第 167 字节处的对象编号无效");
+    for (const auto& [cut, at] : std::vector<std::pair<size_t, int>>{
+             {0, 0}, {3, 3}, {15, 12}, {20, 20}, {good.size() - 13, 161}}) {
+        damaged.emplace_back(
+            std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(cut)),
+            "读到第 " + std::to_string(at) + " 字节处时文件已结束");
     }
-    for (const auto& bytes : damaged) {
+    for (const auto& [bytes, found] : damaged) {
         WriteBytes(Station(), bytes);
         ui.log.clear();
         CVelkorDoc doc(ui);
         EXPECT_FALSE(doc.OnOpenDocument(Station())) << bytes.size();
-        EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"意外的文件格式。"})
+        EXPECT_EQ(
+            ui.Messages("warning"),
+            std::vector<std::string>{"意外的文件格式。\n" + PathToUtf8(Station()) + "：" + found})
             << bytes.size();
         EXPECT_TRUE(doc.Objects().empty());
     }
@@ -229,7 +236,10 @@ TEST_F(DocumentTest, ACompanionFileIsNoStation) {
     ui.log.clear();
     CVelkorDoc companion(ui);
     EXPECT_FALSE(companion.OnOpenDocument(dir / "other" / "LCPData.lcp"));
-    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"意外的文件格式。"});
+    EXPECT_EQ(
+        ui.Messages("warning"),
+        std::vector<std::string>{"意外的文件格式。\n" + PathToUtf8(dir / "other" / "LCPData.lcp") +
+                                 "：第 22 字节处不是车站对象的类"});
     EXPECT_FALSE(std::filesystem::exists(dir / "other" / "x86"));
 }
 
@@ -473,8 +483,10 @@ TEST_F(DocumentTest, OpenFailuresCarryTheirKindAndTheUsersMessage) {
     };
     const std::string missing =
         "打开文档失败。\nNo such file or directory：" + PathToUtf8(dir / "missing.lcp");
+    const std::string damaged =
+        "意外的文件格式。\n" + PathToUtf8(dir / "damaged.lcp") + "：读到第 16 字节处时文件已结束";
     for (const Case& c : {Case{"missing.lcp", Status::Code::kIoError, missing.c_str()},
-                          Case{"damaged.lcp", Status::Code::kDamaged, "意外的文件格式。"}}) {
+                          Case{"damaged.lcp", Status::Code::kDamaged, damaged.c_str()}}) {
         SCOPED_TRACE(c.file);
         ScriptedInteraction told;
         CVelkorDoc doc(told);
