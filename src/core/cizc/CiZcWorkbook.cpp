@@ -93,7 +93,7 @@ uint16_t CiZcRun::Number(std::u16string_view text) { return CellLeadingNumber(te
 bool CiZcRun::ReadWorkbook(const fs::path& file) {
     ExcelHelper x(doc_.Files());
     if (!x.OpenWorkbook(file)) {
-        doc_.UI().Warning("无法读取工作簿“" + PathToUtf8(file) + "”：" + x.LastError());
+        doc_.UI().Warning(x.LastError());
         return false;
     }
     const size_t count = x.Book()->sheets.size();
@@ -279,7 +279,7 @@ bool CiZcRun::FillInterfaceWorkbook(const fs::path& file) {
     Interaction& ui = doc_.UI();
     ExcelHelper x(doc_.Files());
     if (!x.OpenWorkbook(file)) {
-        ui.Warning("无法读取接口码位表“" + PathToUtf8(file) + "”：" + x.LastError());
+        ui.Warning(x.LastError());
         return false;
     }
     const size_t count = x.Book()->sheets.size();
@@ -334,7 +334,7 @@ bool CiZcRun::FillInterfaceWorkbook(const fs::path& file) {
         }
     }
     if (!x.SaveAs(file)) {
-        ui.Warning("无法保存接口码位表“" + PathToUtf8(file) + "”：" + x.LastError());
+        ui.Warning(x.LastError());
         return false;
     }
     x.CloseWorkbook();

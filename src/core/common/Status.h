@@ -29,6 +29,11 @@ public:
     explicit operator bool() const { return IsOk(); }
     Code GetCode() const { return code_; }
     const std::string& Message() const { return message_; }
+    // The same outcome with `context` before its message (which file, which
+    // step), so that a caller names what the callee could not know.
+    Status WithContext(const std::string& context) const {
+        return IsOk() ? *this : Status(code_, context + message_);
+    }
 
 private:
     Status(Code code, std::string message) : code_(code), message_(std::move(message)) {}

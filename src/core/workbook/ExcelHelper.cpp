@@ -1,5 +1,7 @@
 #include "workbook/ExcelHelper.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,18 +18,34 @@ uint16_t CellLeadingNumber(std::u16string_view text) {
     return static_cast<uint16_t>(v);
 }
 
+namespace {
+
+// What the system said about the store's last failure, without the file the
+// message names already.
+std::string SystemReason(const FileStore& files) {
+    if (files.LastErrno() != 0) return std::strerror(files.LastErrno());
+    return files.LastError().empty() ? "读写失败" : files.LastError();
+}
+
+}  // namespace
+
 bool ExcelHelper::OpenWorkbook(const fs::path& path) {
     if (book_ && !path_.empty() && path_ == path) return true;
     CloseWorkbook();
     std::string refused;
     const auto bytes = ReadAtMost(*files_, path, kLargestWorkbookFile, refused);
+    // Every failure names the workbook: the user may have chosen several.
+    const std::string named = "无法读取工作簿“" + PathToUtf8(path) + "”：";
     if (!bytes) {
-        status_ = refused.empty() ? Status::IoError("cannot read " + PathToUtf8(path))
+        status_ = refused.empty() ? Status::IoError(named + SystemReason(*files_))
                                   : Status::Unsupported(refused);
         return false;
     }
     auto book = ReadWorkbook(*bytes, &status_);
-    if (!book) return false;
+    if (!book) {
+        status_ = status_.WithContext(named);
+        return false;
+    }
     book_ = std::move(*book);
     path_ = path;
     current_ = 0;
@@ -115,13 +133,14 @@ bool ExcelHelper::SaveAs(const fs::path& path) {
         if (!s.cells.empty() && (s.cells.rbegin()->first.first > 65536 ||
                                  std::any_of(s.cells.begin(), s.cells.end(),
                                              [](const auto& c) { return c.first.second > 256; }))) {
-            status_ = Status::Unsupported("工作表“" + ToUtf8(s.name) +
-                                          "”超出 .xls 工作簿的 65536 行、256 列");
+            status_ = Status::Unsupported("无法写入工作簿“" + PathToUtf8(path) + "”：工作表“" +
+                                          ToUtf8(s.name) + "”超出 .xls 工作簿的 65536 行、256 列");
             return false;
         }
     }
     if (!files_->WriteAtomic(path, WriteXls(*book_))) {
-        status_ = Status::IoError("cannot write " + PathToUtf8(path));
+        status_ =
+            Status::IoError("无法写入工作簿“" + PathToUtf8(path) + "”：" + SystemReason(*files_));
         return false;
     }
     path_ = path;

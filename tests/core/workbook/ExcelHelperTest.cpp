@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/Files.h"
 #include "support/TestFiles.h"
 #include "workbook/ExcelHelper.h"
 
@@ -70,6 +71,26 @@ TEST(ExcelHelper, AWorkbookTooLargeForTheLegacyFormatIsNotWritten) {
     ExcelHelper y;
     ASSERT_TRUE(y.OpenWorkbook(dir / "fits.xls"));
     EXPECT_EQ(y.GetCell(65536, 256), u"last");
+}
+
+// Every failure names the workbook and the cause, the system's for a file
+// that cannot be read or written.
+TEST(ExcelHelper, FailuresNameTheWorkbookAndTheCause) {
+    testing::TempDir dir;
+    const std::string missing = PathToUtf8(dir / "missing.xls");
+    const std::string damaged = PathToUtf8(dir / "damaged.xls");
+    const std::string folder = PathToUtf8(dir / "no-such-folder" / "out.xls");
+    testing::WriteBytes(dir / "damaged.xls", {'n', 'o', 't', ' ', 'x', 'l', 's', '!'});
+    ExcelHelper x;
+    EXPECT_FALSE(x.OpenWorkbook(dir / "missing.xls"));
+    EXPECT_EQ(x.LastError(), "无法读取工作簿“" + missing + "”：No such file or directory");
+    EXPECT_EQ(x.LastStatus().GetCode(), Status::Code::kIoError);
+    EXPECT_FALSE(x.OpenWorkbook(dir / "damaged.xls"));
+    EXPECT_TRUE(x.LastError().starts_with("无法读取工作簿“" + damaged + "”：")) << x.LastError();
+    EXPECT_GT(x.LastError().size(), ("无法读取工作簿“" + damaged + "”：").size());
+    x.NewWorkbook();
+    EXPECT_FALSE(x.SaveAs(dir / "no-such-folder" / "out.xls"));
+    EXPECT_EQ(x.LastError(), "无法写入工作簿“" + folder + "”：No such file or directory");
 }
 
 TEST(ExcelHelper, WritingACellKeepsItsFormat) {
