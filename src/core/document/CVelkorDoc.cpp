@@ -167,7 +167,8 @@ void CVelkorDoc::ReportRecovery(const SaveRecovery& recovery) {
 
 std::optional<uint64_t> CVelkorDoc::StationFileSize(const fs::path& path, std::string& refused) {
     // The header names the object count, which bounds the file: a file far
-    // larger than its objects can fill is refused without being read.
+    // larger than its objects can fill is refused without being read. The
+    // refusal says what was found; the caller names the file.
     const auto size = files_->Size(path);
     if (!size) return std::nullopt;
     constexpr uint64_t kHeader = 16;
@@ -177,16 +178,15 @@ std::optional<uint64_t> CVelkorDoc::StationFileSize(const fs::path& path, std::s
     if (head->size() == kHeader) {
         const int64_t count = GetI32LE(head->data() + 12);
         if (count < 0 || count > kMaxStationObjects) {
-            refused = PathToUtf8(path) + "：对象数为 " + std::to_string(count) + "，超过上限 " +
+            refused = "对象数为 " + std::to_string(count) + "，超过上限 " +
                       std::to_string(kMaxStationObjects);
             return std::nullopt;
         }
         const uint64_t largest =
             kHeader + static_cast<uint64_t>(count) * kMaxObjectBytes + kTrailer;
         if (*size > largest) {
-            refused = PathToUtf8(path) + "：文件有 " + std::to_string(*size) + " 个字节，" +
-                      std::to_string(count) + " 个对象的车站文件最多 " + std::to_string(largest) +
-                      " 个字节";
+            refused = "文件有 " + std::to_string(*size) + " 个字节，" + std::to_string(count) +
+                      " 个对象的车站文件最多 " + std::to_string(largest) + " 个字节";
             return std::nullopt;
         }
     }
