@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "QtTextMetrics.h"
+#include "commands/CommandRegistry.h"
 #include "common/Files.h"
 #include "dialogs/PropertyDialog.h"
 #include "dialogs/TableDialog.h"
 #include "document/CVelkorDoc.h"
 #include "shell/CMainFrame.h"
 #include "shell/CVelkorApp.h"
-#include "shell/CommandTable.h"
 #include "shell/Translations.h"
 
 namespace {
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     if (!screenshot.isEmpty()) {
         QTimer::singleShot(500, [&] {
             velkor::gui::CChildFrame* child = app.MainFrame().ActiveChild();
-            if (checkView && child) app.MainFrame().Execute(velkor::gui::cmd::kCheckView);
+            if (checkView && child) app.MainFrame().Execute(velkor::cmd::kCheckView);
             if (!compareWith.isEmpty() && child)
                 app.MainFrame().StartComparison(*child,
                                                 velkor::PathFromUtf8(compareWith.toStdString()));

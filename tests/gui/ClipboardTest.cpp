@@ -8,13 +8,13 @@
 #include <QMimeData>
 
 #include "AppTest.h"
+#include "commands/CommandRegistry.h"
 #include "demo/DemoStation.h"
 #include "devices/CADSignal.h"
 #include "document/Arrange.h"
 #include "document/Clipboard.h"
 #include "document/EditHistory.h"
 #include "document/Placing.h"
-#include "shell/CommandTable.h"
 
 namespace velkor::gui {
 namespace {

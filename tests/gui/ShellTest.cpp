@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "commands/CommandRegistry.h"
 #include "devices/CADDevice.h"
 #include "devices/CADSection.h"
 #include "devices/RailSwitch.h"
@@ -23,7 +24,6 @@
 #include "document/Placing.h"
 #include "shell/CMainFrame.h"
 #include "shell/CVelkorApp.h"
-#include "shell/CommandTable.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TestFiles.h"
 
@@ -78,7 +78,7 @@ TEST_F(Shell, CommandsThatCannotRunAreDisabledAndSayWhy) {
         EXPECT_TRUE(frame().State(id).enabled) << id;
     }
     // 鼠标 and 零散信息 are two elements of one command.
-    EXPECT_EQ(frame().RibbonBar().Buttons(32796).size(), 2u);
+    EXPECT_EQ(frame().RibbonBar().Buttons(cmd::kInputTableLast).size(), 2u);
     // Disabled buttons say why.
     const auto tip = [this](int id) {
         return frame().RibbonBar().Buttons(id).front()->toolTip().toStdString();
@@ -94,6 +94,28 @@ TEST_F(Shell, CommandsThatCannotRunAreDisabledAndSayWhy) {
     QApplication::processEvents();
     frame().UpdateCommandStates();
     EXPECT_EQ(tip(cmd::kReadInputBoard), "读取输入板（没有打开的车站）");
+}
+
+// The ribbon, the menus and the shortcuts are built from the command
+// registry: every button stands for a registered command, and with a
+// station open every registered number is handled by the view, the
+// document, a frame or the application.
+TEST_F(Shell, EveryRibbonButtonAndRegisteredCommandIsHandled) {
+    app->NewDocument();
+    const std::vector<int> buttons = frame().RibbonBar().CommandIds();
+    ASSERT_FALSE(buttons.empty());
+    for (int id : buttons) {
+        const CommandSpec* spec = FindCommand(id);
+        ASSERT_NE(spec, nullptr) << id;
+        EXPECT_TRUE(spec->OnRibbon()) << id;
+    }
+    for (const CommandSpec& spec : Commands()) {
+        if (spec.id == 0) continue;  // velkor-cli's own
+        EXPECT_TRUE(frame().Handles(spec.id)) << spec.id << " " << spec.text;
+        if (spec.OnRibbon()) {
+            EXPECT_FALSE(frame().RibbonBar().Buttons(spec.id).empty()) << spec.id;
+        }
+    }
 }
 
 // Each letter of a menu leads to one entry; Ctrl+Q quits.

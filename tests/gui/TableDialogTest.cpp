@@ -13,9 +13,9 @@
 #include <functional>
 
 #include "AppTest.h"
+#include "commands/CommandRegistry.h"
 #include "common/Files.h"
 #include "dialogs/TableDialog.h"
-#include "shell/CommandTable.h"
 #include "support/LibreOffice.h"
 #include "support/TestFiles.h"
 #include "tables/CodeTables.h"

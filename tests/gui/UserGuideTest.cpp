@@ -13,9 +13,9 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include "commands/CommandRegistry.h"
 #include "shell/CMainFrame.h"
 #include "shell/CVelkorApp.h"
-#include "shell/CommandTable.h"
 #include "shell/UserGuide.h"
 #include "support/ScriptedInteraction.h"
 

@@ -11,13 +11,13 @@
 #include <QTreeWidget>
 
 #include "AppTest.h"
+#include "commands/CommandRegistry.h"
 #include "demo/DemoStation.h"
 #include "devices/CADSignal.h"
 #include "dialogs/TableDialog.h"
 #include "document/Arrange.h"
 #include "document/Placing.h"
 #include "iotables/TableEditing.h"
-#include "shell/CommandTable.h"
 #include "shell/DifferencesDock.h"
 #include "shell/ProblemsDock.h"
 #include "support/TestFiles.h"

@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "AppTest.h"
+#include "commands/CommandRegistry.h"
 #include "devices/CADDevice.h"
 #include "devices/CADSection.h"
 #include "devices/CADSignal.h"
@@ -28,7 +29,6 @@
 #include "document/Placing.h"
 #include "shell/CMainFrame.h"
 #include "shell/CVelkorApp.h"
-#include "shell/CommandTable.h"
 #include "support/ScriptedInteraction.h"
 
 namespace velkor::gui {

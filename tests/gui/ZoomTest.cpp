@@ -7,9 +7,9 @@
 
 #include "AppTest.h"
 #include "QtPainter.h"
+#include "commands/CommandRegistry.h"
 #include "demo/DemoStation.h"
 #include "document/StationPainting.h"
-#include "shell/CommandTable.h"
 
 namespace velkor::gui {
 namespace {

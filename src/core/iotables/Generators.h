@@ -34,7 +34,7 @@ void TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes,
 // "校验数据": reports the table files that were missing or damaged when the
 // station was opened, else the first fault of the input tables (after the
 // continuity message, which does not stop it) or "(^_^)". Returns true when
-// no fault stopped it.
+// the tables are sound: no fault at all was found.
 bool ValidateInputTables(CVelkorDoc& doc);
 
 // One fault that "校验数据" finds: its message as the message box says it,

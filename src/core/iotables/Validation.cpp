@@ -289,13 +289,15 @@ std::vector<ValidationFault> FindValidationFaults(CVelkorDoc& doc) {
 bool ValidateInputTables(CVelkorDoc& doc) {
     Interaction& ui = doc.UI();
     bool stopped = false;
+    bool found = false;
     Walk(doc, [&](const ValidationFault& f) {
         ui.Warning(f.message);
+        found = true;
         stopped = stopped || f.stops;
         return !f.stops;
     });
     if (!stopped) ui.Info(kMsgValidationOk);
-    return !stopped;
+    return !found;
 }
 
 }  // namespace velkor

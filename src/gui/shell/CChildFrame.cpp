@@ -3,14 +3,11 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 
+#include "commands/CommandRegistry.h"
 #include "common/Files.h"
 #include "devices/RailSwitch.h"
 #include "document/Placing.h"
-#include "iotables/CheckExports.h"
 #include "iotables/Generators.h"
-#include "shell/CommandTable.h"
-#include "siemens/ElementTable.h"
-#include "siemens/LogicTables.h"
 
 namespace velkor::gui {
 
@@ -91,12 +88,6 @@ bool DocumentTarget::QueryCommand(int id, CommandState& state) {
         case cmd::kStretch:
         case cmd::kNoStretch:
             return true;
-        case cmd::kReadInputBoard:
-        case cmd::kValidate:
-        case cmd::kRepeatSectionIo:
-        case cmd::kCheckFiles:
-        case cmd::kElementTable:
-            return true;
         case cmd::kUndo:
             state.enabled = frame_.Doc().CanUndo();
             state.why = "没有可撤销的操作";
@@ -136,24 +127,6 @@ void DocumentTarget::ExecuteCommand(int id) {
             break;
         case cmd::kNoStretch:
             frame_.View().ObjectMenu().SetStretchMode(RailSwitch::kNoStretch);
-            break;
-        case cmd::kReadInputBoard:
-            frame_.View().ForgetObjects();
-            TransferInputTables(doc);
-            break;
-        case cmd::kValidate:
-            // The message box shows the first fault; the list, every one.
-            ValidateInputTables(doc);
-            frame_.Validated(FindValidationFaults(doc));
-            break;
-        case cmd::kRepeatSectionIo:
-            GenerateRepeatSectionRows(doc);
-            break;
-        case cmd::kCheckFiles:
-            GenerateCheckFiles(doc);
-            break;
-        case cmd::kElementTable:
-            WriteElementTable(doc);
             break;
         case cmd::kUndo:
             doc.Undo();

@@ -4,8 +4,8 @@
 #include <memory>
 #include "iotables/Generators.h"
 
+#include "commands/CommandRouter.h"
 #include "document/CVelkorDoc.h"
-#include "shell/CommandRouter.h"
 #include "view/CChildView.h"
 
 namespace velkor::gui {

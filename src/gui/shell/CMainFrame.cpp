@@ -16,21 +16,16 @@
 #include <optional>
 #include <set>
 
-#include "ats/AtsFiles.h"
-#include "ats/AtsGeneration.h"
-#include "ats/MainTrack.h"
-#include "ats/ZedevEzura.h"
-#include "cizc/CiZcWorkbook.h"
+#include "commands/CommandRegistry.h"
 #include "devices/DrawingValues.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/TableDialog.h"
 #include "document/NameFont.h"
+#include "iotables/Generators.h"
 #include "iotables/TableNames.h"
 #include "shell/CVelkorApp.h"
-#include "shell/CommandTable.h"
 #include "shell/DifferencesDock.h"
 #include "shell/ProblemsDock.h"
-#include "siemens/LogicTables.h"
 #include "tables/CodeTables.h"
 
 namespace velkor::gui {
@@ -47,17 +42,17 @@ std::optional<int> TableOfCommand(int id) {
 // The code-table dialog a command opens (-1 for PhysicalSectionCode).
 std::optional<int> CodeTableOfCommand(int id) {
     switch (id) {
-        case 32864:
+        case cmd::kTrackSectionCode:
             return kTrackSectionCode;
-        case 32865:
+        case cmd::kPhysicalSectionCode:
             return -1;
-        case 32866:
+        case cmd::kElementCode:
             return kElementCode;
-        case 32867:
+        case cmd::kCrossCode:
             return kCrossCode;
-        case 32868:
+        case cmd::kSwitchCode:
             return kSwitchCode;
-        case 32869:
+        case cmd::kSwitSectCode:
             return kSwitSectCode;
         default:
             return std::nullopt;
@@ -205,7 +200,7 @@ void CMainFrame::BuildQuickAccess() {
 }
 
 void CMainFrame::BuildShortcuts() {
-    for (const CommandInfo& c : CommandTable()) {
+    for (const CommandSpec& c : Commands()) {
         if (std::string_view(c.shortcut).empty()) continue;
         auto* a = new QAction(this);
         a->setShortcut(QKeySequence(QString::fromUtf8(c.shortcut)));
@@ -219,15 +214,9 @@ void CMainFrame::BuildShortcuts() {
 bool CMainFrame::Execute(int id) {
     // The commands that read, check or generate a station say everything
     // they found in one list at their end.
-    static const std::set<int> kBatched = {cmd::kFileOpen,          cmd::kFileSave,
-                                           cmd::kFileSaveAs,        cmd::kReadInputBoard,
-                                           cmd::kValidate,          cmd::kRepeatSectionIo,
-                                           cmd::kSiemensLogicTable, cmd::kSiemensVirtualTable,
-                                           cmd::kHaldeVirtualTable, cmd::kAtsGeneration,
-                                           cmd::kAtsTextToBinary,   cmd::kMainTrackToBinary,
-                                           cmd::kZedevEzura,        cmd::kCheckFiles};
+    const CommandSpec* spec = FindCommand(id);
     std::optional<MessageBatch> batch;
-    if (kBatched.count(id) || (id >= cmd::kFileMru1 && id <= cmd::kFileMruLast))
+    if ((spec && spec->batched) || (id >= cmd::kFileMru1 && id <= cmd::kFileMruLast))
         batch.emplace(app_.UI());
     const bool handled = router_.Execute(id);
     UpdateCommandStates();
@@ -301,6 +290,14 @@ void CMainFrame::UpdateTitle() {
 }
 
 bool CMainFrame::QueryCommand(int id, CommandState& state) {
+    const bool handled = QueryOwnCommand(id, state);
+    // What needs a station waits for one.
+    const CommandSpec* spec = FindCommand(id);
+    if (handled && spec && spec->needsStation && !ActiveChild()) state.enabled = false;
+    return handled;
+}
+
+bool CMainFrame::QueryOwnCommand(int id, CommandState& state) {
     CChildFrame* child = ActiveChild();
     ShellState& shell = app_.Shell();
     const DrawingContext& drawing = app_.Drawing();
@@ -309,6 +306,7 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
         return true;
     }
     if (TableOfCommand(id) || CodeTableOfCommand(id)) return true;
+    if (const CommandSpec* spec = FindCommand(id); spec && spec->run) return true;
     switch (id) {
         case cmd::kStatusBar:
             state.checked = statusBar()->isVisible();
@@ -334,17 +332,6 @@ bool CMainFrame::QueryCommand(int id, CommandState& state) {
         case cmd::kSettings:
         case cmd::kVersion:
         case cmd::kNameFont:
-        case cmd::kNotAdded:
-        case cmd::kSiemensLogicTable:
-        case cmd::kSiemensVirtualTable:
-        case cmd::kHaldeVirtualTable:
-        case cmd::kAtsGeneration:
-        case cmd::kAtsTextToBinary:
-        case cmd::kMainTrackToBinary:
-        case cmd::kZedevEzura:
-        case cmd::kCiZcWorkbook:
-            // Without an active station these do nothing (or say they failed).
-            (void)child;
             return true;
         default:
             return false;
@@ -368,6 +355,10 @@ void CMainFrame::ExecuteCommand(int id) {
             TableDialog::ForCodeTable(child->Doc(), *code, this)->exec();
             UpdateCommandStates();
         }
+        return;
+    }
+    if (const CommandSpec* spec = FindCommand(id); spec && spec->run) {
+        if (child || !spec->needsStation) RunStationCommand(*spec, child);
         return;
     }
     switch (id) {
@@ -406,46 +397,20 @@ void CMainFrame::ExecuteCommand(int id) {
         case cmd::kNameFont:
             if (child) ChooseNameFont(*child);
             break;
-        case cmd::kNotAdded:
-            if (child) child->Doc().UI().Info("本功能未添加！");
-            break;
-        case cmd::kSiemensLogicTable:
-            if (child) GenerateSiemensLogicTable(child->Doc());
-            break;
-        case cmd::kSiemensVirtualTable:
-            if (child) GenerateSiemensVirtualLogicTable(child->Doc());
-            break;
-        case cmd::kHaldeVirtualTable:
-            if (child) GenerateHaldeVirtualLogicTable(child->Doc());
-            break;
-        case cmd::kAtsGeneration:
-            RunAtsGenerationCommand(child ? &child->Doc() : nullptr, app_.UI());
-            break;
-        case cmd::kAtsTextToBinary:
-            RunAtsTextToBinaryCommand(child ? &child->Doc() : nullptr, app_.UI());
-            break;
-        case cmd::kMainTrackToBinary:
-            RunMainTrackCommand(child ? &child->Doc() : nullptr, app_.UI());
-            break;
-        case cmd::kZedevEzura:
-            if (child) WriteZedevEzuraFiles(child->Doc());
-            break;
-        case cmd::kCiZcWorkbook: {
-            Interaction& ui = app_.UI();
-            GenerateCiZcWorkbook(child ? &child->Doc() : nullptr, ui,
-                                 [&ui](const char* prompt) -> std::optional<fs::path> {
-                                     ui.Info(prompt);
-                                     const auto file = ui.ChooseOpenFile(
-                                         "打开Excel文件",
-                                         "Excel文件 (*.xls *.xlsx);;All Files (*)");
-                                     if (!file) return std::nullopt;
-                                     return PathFromUtf8(*file);
-                                 });
-            break;
-        }
         default:
             break;
     }
+}
+
+void CMainFrame::RunStationCommand(const CommandSpec& spec, CChildFrame* child) {
+    // The transfer rewrites the devices: the view lets go of the ones it
+    // points at first.
+    if (child && spec.id == cmd::kReadInputBoard) child->View().ForgetObjects();
+    spec.run(child ? &child->Doc() : nullptr, app_.UI());
+    if (!child) return;
+    // The message box shows the first fault; the list, every one.
+    if (spec.id == cmd::kValidate) child->Validated(FindValidationFaults(child->Doc()));
+    child->View().Refresh();
 }
 
 void CMainFrame::OpenGlobalSettings(CChildFrame& child) {

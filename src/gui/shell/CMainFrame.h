@@ -9,8 +9,9 @@
 
 #include "document/Settings.h"
 
+#include "commands/CommandRegistry.h"
+#include "commands/CommandRouter.h"
 #include "shell/CChildFrame.h"
-#include "shell/CommandRouter.h"
 #include "shell/DifferencesDock.h"
 #include "shell/ProblemsDock.h"
 #include "shell/Ribbon.h"
@@ -30,6 +31,7 @@ public:
     // Runs a command; false when nobody handles it.
     bool Execute(int id);
     CommandState State(int id) const { return router_.State(id); }
+    bool Handles(int id) const { return router_.Handles(id); }
     // Brings every ribbon element up to date with the command states.
     void UpdateCommandStates();
     // The tabs and the title show each station's name and unsaved state.
@@ -70,6 +72,10 @@ private:
     void BuildQuickAccess();
     void BuildShortcuts();
     void UpdateTitle();
+    bool QueryOwnCommand(int id, CommandState& state);
+    // A command of the registry with a behaviour of its own, on the active
+    // station (null when none is open).
+    void RunStationCommand(const CommandSpec& spec, CChildFrame* child);
     void OpenGlobalSettings(CChildFrame& child);
     void OpenVersionDialog(CChildFrame& child);
     // The table dialog of an input table, or of the section combinations (-1).

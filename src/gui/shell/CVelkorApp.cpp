@@ -12,10 +12,10 @@
 #include <QStatusBar>
 #include <ctime>
 
+#include "commands/CommandRegistry.h"
 #include "common/Files.h"
 #include "document/CVelkorDoc.h"
 #include "shell/CMainFrame.h"
-#include "shell/CommandTable.h"
 #include "shell/QtInteraction.h"
 #include "shell/ScreenFit.h"
 #include "shell/UserGuide.h"
@@ -225,6 +225,11 @@ bool CVelkorApp::QueryCommand(int id, CommandState& state) {
         case cmd::kAppAbout:
         case cmd::kUserGuide:
         case cmd::kAutosave:
+            return true;
+        case cmd::kFilePrintSetup:
+            // 打印 saves the view as a picture; there is no printer to set up.
+            state.enabled = false;
+            state.why = "打印将视图保存为截图，无需设置";
             return true;
         default:
             return false;

@@ -6,11 +6,11 @@
 #include <map>
 #include <memory>
 
+#include "commands/CommandRouter.h"
+#include "commands/ShellState.h"
 #include "common/Interaction.h"
 #include "devices/DrawingValues.h"
 #include "document/Recovery.h"
-#include "shell/CommandRouter.h"
-#include "shell/ShellState.h"
 
 namespace velkor::gui {
 

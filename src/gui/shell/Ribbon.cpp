@@ -8,7 +8,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "shell/CommandTable.h"
+#include "commands/CommandRegistry.h"
 #include "shell/PaletteIcons.h"
 
 namespace velkor::gui {
@@ -52,8 +52,8 @@ Ribbon::Ribbon(Sink sink, QWidget* parent) : QTabWidget(parent), sink_(std::move
         auto* column = new QVBoxLayout(panel);
         column->setContentsMargins(3, 3, 3, 1);
         column->setSpacing(1);
-        std::vector<const CommandInfo*> entries;
-        for (const CommandInfo& c : CommandTable()) {
+        std::vector<const CommandSpec*> entries;
+        for (const CommandSpec& c : Commands()) {
             if (std::string_view(c.category) == rp.category &&
                 std::string_view(c.panel) == rp.panel) {
                 entries.push_back(&c);
@@ -65,8 +65,8 @@ Ribbon::Ribbon(Sink sink, QWidget* parent) : QTabWidget(parent), sink_(std::move
         auto* grid = new QGridLayout;
         grid->setSpacing(1);
         int index = 0;
-        for (const CommandInfo* entry : entries) {
-            const CommandInfo& c = *entry;
+        for (const CommandSpec* entry : entries) {
+            const CommandSpec& c = *entry;
             auto* b = new QToolButton(panel);
             const QString text = QString::fromUtf8(c.text);
             b->setText(text);
@@ -117,9 +117,10 @@ void Ribbon::UpdateStates(const CommandRouter& router, bool stationOpen) {
         // A disabled button says why.
         QString tip = button->text();
         if (!s.enabled) {
-            const CommandInfo* info = FindCommand(id);
+            const CommandSpec* info = FindCommand(id);
             const bool needsStation =
-                info && info->target != Target::MainFrame && info->target != Target::Application;
+                info && (info->needsStation || (info->target != Target::MainFrame &&
+                                                info->target != Target::Application));
             const char* why = s.why                            ? s.why
                               : (needsStation && !stationOpen) ? "没有打开的车站"
                                                                : "本功能尚未提供";
@@ -134,6 +135,12 @@ std::vector<QToolButton*> Ribbon::Buttons(int id) const {
     auto range = buttons_.equal_range(id);
     for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
     return out;
+}
+
+std::vector<int> Ribbon::CommandIds() const {
+    std::vector<int> ids;
+    for (const auto& [id, button] : buttons_) ids.push_back(id);
+    return ids;
 }
 
 int Ribbon::CategoryOf(int id) const {

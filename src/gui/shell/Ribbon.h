@@ -5,7 +5,7 @@
 #include <map>
 #include <vector>
 
-#include "shell/CommandRouter.h"
+#include "commands/CommandRouter.h"
 
 namespace velkor::gui {
 
@@ -22,6 +22,8 @@ public:
     void UpdateStates(const CommandRouter& router, bool stationOpen);
     // The buttons of a command (a number may have several elements).
     std::vector<QToolButton*> Buttons(int id) const;
+    // The command of every button, in no particular order.
+    std::vector<int> CommandIds() const;
     // The category tab that holds a command's first element, or -1.
     int CategoryOf(int id) const;
 

@@ -21,6 +21,7 @@
 #include <unordered_set>
 
 #include "QtPainter.h"
+#include "commands/CommandRegistry.h"
 #include "common/Bmp.h"
 #include "common/Files.h"
 #include "common/SvgPainter.h"
@@ -35,7 +36,6 @@
 #include "document/StationPainting.h"
 #include "forms/DeviceSummary.h"
 #include "iotables/CheckExports.h"
-#include "shell/CommandTable.h"
 
 namespace velkor::gui {
 

@@ -5,12 +5,12 @@
 #include <optional>
 #include <vector>
 
+#include "commands/CommandRouter.h"
+#include "commands/ShellState.h"
 #include "document/CVelkorDoc.h"
 #include "document/EditMenu.h"
 #include "iotables/CheckExports.h"
 #include "review/StationDiff.h"
-#include "shell/CommandRouter.h"
-#include "shell/ShellState.h"
 #include "view/MouseHandlers.h"
 
 class QPainter;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "commands/CommandRegistry.h"
 #include "devices/CADSignal.h"
 #include "devices/CADThreeSwitch.h"
 #include "devices/DrawingValues.h"
@@ -10,7 +11,6 @@
 #include "devices/StationClasses.h"
 #include "document/Arrange.h"
 #include "document/Placing.h"
-#include "shell/CommandTable.h"
 #include "view/CChildView.h"
 
 namespace velkor::gui {

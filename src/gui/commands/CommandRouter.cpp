@@ -1,4 +1,4 @@
-#include "shell/CommandRouter.h"
+#include "commands/CommandRouter.h"
 
 namespace velkor::gui {
 
@@ -20,6 +20,14 @@ bool CommandRouter::Execute(int id) const {
         if (!t->QueryCommand(id, s)) continue;
         if (s.enabled) t->ExecuteCommand(id);
         return true;
+    }
+    return false;
+}
+
+bool CommandRouter::Handles(int id) const {
+    for (CommandTarget* t : chain_()) {
+        CommandState s;
+        if (t && t->QueryCommand(id, s)) return true;
     }
     return false;
 }

@@ -1,27 +1,77 @@
 #pragma once
-#include <string>
+// Every command of Velkor declared once: its number, where the ribbon, the
+// menus and the accelerators show it, its velkor-cli name and help, its
+// question and, where the desktop program and velkor-cli share it, the one
+// function that runs it on a station. The ribbon, the menus, the shortcuts
+// and the command line are built from this list.
+
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
-namespace velkor::gui {
+namespace velkor {
 
-// Who handles a command first: the view, then its document, the child frame,
-// the main frame and the application, in that order.
+class CVelkorDoc;
+class Interaction;
+
+// Who handles a command first in the desktop program: the view, then its
+// document, the child frame, the main frame and the application.
 enum class Target { None, View, Document, ChildFrame, MainFrame, Application };
 
-// One numbered command of the program: what the ribbon, a menu or an
-// accelerator sends, and where it is shown.
-struct CommandInfo {
-    int id;
-    const char* name;      // resource name, empty for menu-only commands
-    const char* text;      // ribbon or menu text
-    const char* category;  // ribbon category, empty when not on the ribbon
-    const char* panel;     // ribbon panel
-    Target target;
-    const char* shortcut;  // Qt key sequence text, empty for none
-    bool checkable;
+// An option velkor-cli takes: its names (the long one first), the name of
+// its value (null for a flag) and what it does.
+struct CliOption {
+    std::vector<const char*> names;
+    const char* valueName = nullptr;
+    const char* description = "";
 };
 
-// Command numbers used by the code.
+inline const CliOption kYesOption{{"yes"}, nullptr, "answers Yes to the command's question"};
+inline const CliOption kSaveOption{{"save"}, nullptr, "saves the station afterwards"};
+
+// Runs a command on the active station (null when none is open, for the
+// commands that say something even then); false when it failed or was
+// refused, after saying why.
+using StationCommand = bool (*)(CVelkorDoc* doc, Interaction& ui);
+
+struct CommandSpec {
+    // The command number the ribbon, a menu or an accelerator sends; 0 for
+    // a command only velkor-cli has.
+    int id = 0;
+    const char* resource = "";  // resource name, empty for menu-only commands
+    const char* text = "";      // ribbon or menu text
+    const char* category = "";  // ribbon category, empty when not on the ribbon
+    const char* panel = "";     // ribbon panel
+    Target target = Target::None;
+    const char* shortcut = "";  // key sequence text, empty for none
+    bool checkable = false;
+    // Its messages are said in one list at its end.
+    bool batched = false;
+    // It does nothing without an open station.
+    bool needsStation = false;
+
+    // velkor-cli: the command's name (null for the desktop program only),
+    // its synopsis, its description, the number of required positional
+    // arguments and its options.
+    const char* cliName = nullptr;
+    const char* usage = "";
+    const char* help = "";
+    std::size_t positional = 0;
+    std::vector<CliOption> options = {};
+    // The Yes/No question the command asks first, which velkor-cli answers
+    // only with --yes; null for none.
+    const char* question = nullptr;
+
+    // The shared behaviour; null when each program runs it its own way
+    // (dialogs, the view, options only the command line has).
+    StationCommand run = nullptr;
+
+    // On a panel of the ribbon (the category 文件 is the file menu).
+    bool OnRibbon() const;
+    bool TakesOption(std::string_view name) const;
+};
+
+// The command numbers the code refers to.
 namespace cmd {
 inline constexpr int kFileNew = 57600;
 inline constexpr int kFileOpen = 57601;
@@ -89,6 +139,15 @@ inline constexpr int kCombinations = 32844;
 inline constexpr int kReadInputBoard = 32843;
 inline constexpr int kValidate = 32845;
 inline constexpr int kRepeatSectionIo = 33004;
+// The code-table dialogs of the 西门子数据 ribbon page, in ribbon order:
+// ElementCode, TrackSectionCode, PhysicalSectionCode, CrossCode,
+// SwitchCode, SwitSectCode.
+inline constexpr int kElementCode = 32866;
+inline constexpr int kTrackSectionCode = 32864;
+inline constexpr int kPhysicalSectionCode = 32865;
+inline constexpr int kCrossCode = 32867;
+inline constexpr int kSwitchCode = 32868;
+inline constexpr int kSwitSectCode = 32869;
 inline constexpr int kSiemensLogicTable = 32906;
 inline constexpr int kSiemensVirtualTable = 32913;
 inline constexpr int kHaldeVirtualTable = 32911;
@@ -103,9 +162,14 @@ inline constexpr int kMainTrackToBinary = 33007;
 inline constexpr int kZedevEzura = 33008;
 }  // namespace cmd
 
-const std::vector<CommandInfo>& CommandTable();
-// The first entry of a number (some numbers, 32796, have two elements).
-const CommandInfo* FindCommand(int id);
+// Every command: the desktop program's in ribbon order, then the ones only
+// velkor-cli has. A number may stand twice (a second shortcut, or 32796,
+// which is both 零散信息 and 鼠标 on the ribbon).
+const std::vector<CommandSpec>& Commands();
+// The first entry of a number; null for an unknown one.
+const CommandSpec* FindCommand(int id);
+// The command velkor-cli knows by `name`; null for an unknown one.
+const CommandSpec* FindCliCommand(std::string_view name);
 
 // The ribbon's categories and their panels, in display order.
 struct RibbonPanel {
@@ -114,4 +178,4 @@ struct RibbonPanel {
 };
 const std::vector<RibbonPanel>& RibbonLayout();
 
-}  // namespace velkor::gui
+}  // namespace velkor

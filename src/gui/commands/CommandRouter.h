@@ -34,6 +34,8 @@ public:
     CommandState State(int id) const;
     // False when no target handles the number.
     bool Execute(int id) const;
+    // True when a target of the chain handles the number.
+    bool Handles(int id) const;
 
 private:
     Chain chain_;

@@ -1,0 +1,367 @@
+// velkor-cli's commands that read a station and say or draw what it holds:
+// info, dump, diff, tables, validate, render, workbook; and the ones that
+// make a station: new, demo, resave.
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "QtPainter.h"
+#include "QtTextMetrics.h"
+#include "Runner.h"
+#include "common/SvgPainter.h"
+#include "common/Text.h"
+#include "demo/DemoStation.h"
+#include "devices/CADDevice.h"
+#include "devices/Label.h"
+#include "document/StationPainting.h"
+#include "iotables/CheckExports.h"
+#include "iotables/Generators.h"
+#include "iotables/TableNames.h"
+#include "iotables/TableText.h"
+#include "review/StationDiff.h"
+#include "workbook/ExcelHelper.h"
+
+namespace velkor::cli {
+
+namespace {
+
+// info and dump tell only what the station file holds: its tables are not read.
+std::unique_ptr<CVelkorDoc> OpenStationFile(const std::string& file, CliInteraction& ui) {
+    return OpenStation(file, ui, nullptr, CVelkorDoc::OpenParts::StationFileOnly);
+}
+
+std::map<std::string, int> CountByClass(const CVelkorDoc& doc) {
+    std::map<std::string, int> counts;
+    for (const auto& o : doc.Objects()) ++counts[o->GetRuntimeClass().name];
+    return counts;
+}
+
+int CmdInfo(Context& c) {
+    CliInteraction ui(c.err, false);
+    auto doc = OpenStationFile(c.Station(), ui);
+    if (!doc) return 1;
+    c.out << "车站文件: " << c.args.positional[0] << '\n';
+    c.out << "数据版本: " << FormatDataVersion(doc->version) << '\n';
+    c.out << "是否包含逻辑区段: " << doc->hasLogicSections << '\n';
+    c.out << "道岔包含的逻辑区段个数: " << doc->logicSectionsPerSwitch << '\n';
+    if (doc->fileTrailer) {
+        const auto& t = *doc->fileTrailer;
+        c.out << "显示器: " << t[0] << " * " << t[1] << ", 个数 " << t[2] << '\n';
+    }
+    c.out << "对象总数: " << doc->Objects().size() << '\n';
+    for (const auto& [name, n] : CountByClass(*doc)) c.out << "  " << name << ": " << n << '\n';
+    return 0;
+}
+
+// A JSON value as nlohmann's dump(2) writes it at `depth` levels of nesting.
+void WriteNested(std::ostream& out, const nlohmann::json& value, int depth) {
+    const std::string text = value.dump(2);
+    const std::string indent(static_cast<size_t>(2 * depth), ' ');
+    size_t start = 0;
+    for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
+        out << std::string_view(text).substr(start, nl + 1 - start) << indent;
+    out << std::string_view(text).substr(start);
+}
+
+int CmdDump(Context& c) {
+    CliInteraction ui(c.err, false);
+    auto doc = OpenStationFile(c.Station(), ui);
+    if (!doc) return 1;
+    // The document is written as it goes, one object at a time, so a large
+    // station needs no second copy of itself as JSON. The text is what one
+    // dump(2) of the whole would give.
+    const DataVersion& v = doc->version;
+    const nlohmann::json header = {{"version", {v.high, v.middle, v.low, v.build}},
+                                   {"versionText", FormatDataVersion(v)},
+                                   {"hasLogicSections", doc->hasLogicSections},
+                                   {"logicSectionsPerSwitch", doc->logicSectionsPerSwitch},
+                                   {"objectCount", doc->Objects().size()}};
+    std::ostream& out = c.out;
+    out << "{\n  \"header\": ";
+    WriteNested(out, header, 1);
+    out << ",\n  \"objects\": ";
+    if (doc->Objects().empty()) {
+        out << "[]";
+    } else {
+        out << "[";
+        bool first = true;
+        for (const auto& o : doc->Objects()) {
+            nlohmann::json obj;
+            o->Describe(obj);
+            out << (first ? "\n    " : ",\n    ");
+            WriteNested(out, obj, 2);
+            first = false;
+        }
+        out << "\n  ]";
+    }
+    nlohmann::json trailer = nullptr;
+    if (doc->fileTrailer) {
+        const auto& t = *doc->fileTrailer;
+        trailer = {{"displayWidth", t[0]}, {"displayHeight", t[1]}, {"displayCount", t[2]}};
+    }
+    out << ",\n  \"trailer\": ";
+    WriteNested(out, trailer, 1);
+    out << "\n}\n";
+    return out ? 0 : 1;
+}
+
+int CmdResave(Context& c) {
+    // The version reminder is answered Yes: resaving keeps the version.
+    CliInteraction ui(c.err, true);
+    auto doc = OpenStation(c.Station(), ui);
+    if (!doc) return 1;
+    return doc->OnSaveDocument(doc->PathName()) ? 0 : 1;
+}
+
+// The largest PNG picture: 65,536 pixels a side and 2^28 pixels (1 GiB of
+// image memory).
+constexpr int32_t kLargestPngSide = 65536;
+constexpr int64_t kLargestPngPixels = int64_t{1} << 28;
+
+int CmdRender(Context& c) {
+    const auto out = c.args.options.find("output");
+    if (out == c.args.options.end() || out->second.empty()) {
+        return c.Usage();
+    }
+    CliInteraction ui(c.err, false);
+    auto doc = OpenStation(c.Station(), ui, &UseQtTextMetrics());
+    if (!doc) return 1;
+    const bool grid = c.args.Has("grid");
+    // --check: each device's 地址号 and 按钮号, the flagged ones in red, and
+    // their list on stdout.
+    std::vector<CheckMark> marks;
+    if (c.args.Has("check")) {
+        marks = CheckMarks(*doc);
+        for (const CheckMark& m : marks) {
+            if (!m.flagged) continue;
+            const auto* d = AsDevice(doc->Objects()[m.object].get());
+            c.out << m.object << '\t' << doc->Objects()[m.object]->GetRuntimeClass().name << '\t'
+                  << (d ? ToUtf8(d->io.Name()) : "") << '\t' << m.reason << '\n';
+        }
+    }
+    const fs::path target = PathFromUtf8(out->second);
+    // The whole station by default; --area display keeps to the display
+    // frames, as the view's scroll range starts.
+    const std::string areaName = c.args.Has("area") ? c.args.Value("area") : "station";
+    if (areaName != "station" && areaName != "display") {
+        c.err << "velkor-cli: --area takes station or display\n";
+        return 2;
+    }
+    const Size displays = CanvasSize(*doc);
+    const Rect area =
+        areaName == "display" ? Rect{0, 0, displays.cx, displays.cy} : StationBounds(*doc);
+    std::string ext = target.extension().string();
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    bool ok = false;
+    if (ext == ".png") {
+        // A picture of a far-flung (or damaged) station could need more
+        // memory than a machine has: such a picture is refused up front.
+        const int64_t pixels = int64_t{area.Width()} * area.Height();
+        if (area.Width() > kLargestPngSide || area.Height() > kLargestPngSide ||
+            pixels > kLargestPngPixels) {
+            c.err << "velkor-cli: the picture of " << PathToUtf8(doc->PathName()) << " would be "
+                  << area.Width() << " × " << area.Height()
+                  << " pixels, more than a PNG picture here may have; write .svg or use --area "
+                     "display\n";
+            return 1;
+        }
+        QImage image(area.Width(), area.Height(), QImage::Format_RGB32);
+        image.fill(Qt::black);
+        {
+            QPainter qp(&image);
+            QtPainter painter(qp);
+            painter.SetCanvasOffset({area.left, area.top});
+            PaintBackground(painter, *doc, grid, doc->Drawing().values.gridSpacing, &area);
+            PaintObjects(painter, *doc);
+            PaintCheckMarks(painter, marks);
+        }
+        // Qt writes the file itself; go through a temporary file and rename.
+        const fs::path tmp = fs::path(target).concat(".velkor-tmp.png");
+        ok = image.save(QString::fromStdString(PathToUtf8(tmp)), "PNG");
+        std::error_code ec;
+        if (ok) fs::rename(tmp, target, ec);
+        ok = ok && !ec;
+        if (!ok) fs::remove(tmp, ec);
+    } else {
+        SvgPainter painter(area, doc->Drawing().Metrics());
+        PaintBackground(painter, *doc, grid, doc->Drawing().values.gridSpacing, &area);
+        PaintObjects(painter, *doc);
+        PaintCheckMarks(painter, marks);
+        const std::string svg = painter.Finish();
+        ok = WriteFileAtomic(target,
+                             std::span(reinterpret_cast<const uint8_t*>(svg.data()), svg.size()));
+    }
+    if (!ok) {
+        c.err << "velkor-cli: cannot write " << out->second << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int CmdDemo(Context& c) {
+    const auto objects = IntOption(c.args, "objects", 0);
+    const auto seed = IntOption(c.args, "seed", 1);
+    if (!objects || !seed || *objects < 0 || *objects > 10000000) {
+        c.err << "velkor-cli: --objects and --seed take whole numbers\n";
+        return 2;
+    }
+    CliInteraction ui(c.err, true);
+    CVelkorDoc doc(ui);
+    doc.Drawing().metrics = &UseQtTextMetrics();
+    doc.OnNewDocument();
+    BuildDemoStation(
+        doc, {static_cast<int>(*objects), static_cast<uint32_t>(*seed), c.args.Has("tables")});
+    const fs::path dir = PathFromUtf8(c.args.positional[0]);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    const fs::path station = dir / "Demo.lcp";
+    if (!doc.OnSaveDocument(station)) return 1;
+    c.out << PathToUtf8(station) << ": " << doc.Objects().size() << " objects\n";
+    return 0;
+}
+
+int CmdTables(Context& c) {
+    std::optional<TableId> only;
+    if (c.args.positional.size() > 1) {
+        only = TableArgument(c, c.args.positional[1]);
+        if (!only) return 2;
+    }
+    CliInteraction ui(c.err, false);
+    auto doc = OpenStation(c.Station(), ui);
+    if (!doc) return 1;
+    for (const TableId& t : AllTables()) {
+        if (only && *only != t) continue;
+        if (!only) c.out << "# " << t.Name() << '\n';
+        c.out << TableAsText(TableRecord(t), TableRows(*doc, t),
+                             t == TableId{TableId::Kind::Input, kSignalTable});
+    }
+    return 0;
+}
+
+// velkor-cli diff: what changed between two versions of a station; exit
+// codes as diff(1): 0 the same, 1 different, 2 trouble.
+int CmdDiff(Context& c) {
+    CliInteraction ui(c.err, false);
+    auto before = OpenStation(c.Station(), ui);
+    if (!before) return 2;
+    auto after = OpenStation(c.args.positional[1], ui);
+    if (!after) return 2;
+    StationDiff diff = CompareStations(*before, *after);
+    if (c.args.Has("outputs"))
+        CompareOutputs(before->Directory().root, after->Directory().root, diff);
+    if (c.args.Has("json")) {
+        c.out << DiffJson(diff).dump(2) << '\n';
+    } else {
+        c.out << DiffText(diff);
+    }
+    return diff.Same() ? 0 : 1;
+}
+
+// "section row 3 (1DG)" for a fault's row.
+std::string FaultPlace(const CVelkorDoc& doc, const ValidationFault::Place& p) {
+    const TableId table{TableId::Kind::Input, p.table};
+    return table.Name() + " row " + std::to_string(p.row + 1) + " (" +
+           ToUtf8(doc.io.Table(p.table)[p.row].Name()) + ")";
+}
+
+int CmdValidate(Context& c) {
+    CliInteraction ui(c.err, true);
+    auto doc = OpenStation(c.Station(), ui);
+    if (!doc) return 1;
+    if (c.args.Has("all")) {
+        // Every fault, one per line: where, the message, the row it
+        // conflicts with.
+        const auto faults = FindValidationFaults(*doc);
+        for (const ValidationFault& f : faults) {
+            c.out << (f.where ? FaultPlace(*doc, *f.where) : std::string("table files")) << '\t'
+                  << f.message;
+            if (f.partner) c.out << "\twith " << FaultPlace(*doc, *f.partner);
+            c.out << '\n';
+        }
+        return faults.empty() ? 0 : 1;
+    }
+    return ValidateInputTables(*doc) ? 0 : 1;
+}
+
+// Backslash, tab, CR and LF written as \\, \t, \r and \n.
+std::string Escaped(const std::u16string& text) {
+    std::string out;
+    for (char ch : ToUtf8(text)) {
+        switch (ch) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += ch;
+        }
+    }
+    return out;
+}
+
+int CmdWorkbook(Context& c) {
+    if (c.args.positional.size() < 2 || c.args.positional[0] != "dump") {
+        return c.Usage();
+    }
+    ExcelHelper x;
+    if (!x.OpenWorkbook(PathFromUtf8(c.args.positional[1]))) {
+        c.err << "velkor-cli: " << x.LastError() << '\n';
+        return 1;
+    }
+    for (const WorkbookSheet& sheet : x.Book()->sheets) {
+        for (const auto& [pos, cell] : sheet.cells) {
+            const std::u16string text = CellText(cell);
+            if (text.empty()) continue;
+            c.out << Escaped(sheet.name) << '\t' << pos.first << '\t' << pos.second << '\t'
+                  << Escaped(text) << '\n';
+        }
+    }
+    return 0;
+}
+
+int CmdNew(Context& c) {
+    CliInteraction ui(c.err, true);
+    CVelkorDoc doc(ui);
+    doc.OnNewDocument();
+    if (c.args.Has("demo")) {
+        // A few objects so that a first look shows something.
+        auto title = std::make_unique<Label>();
+        title->text = u"Velkor 示例车站";
+        title->SetDragPoints({40, 30}, {40, 30});
+        doc.AddObject(std::move(title));
+        auto device = std::make_unique<CADDevice>();
+        device->io.SetName(u"1DG");
+        device->CreateWindow({100, 100, 300, 120});
+        doc.AddObject(std::move(device));
+    }
+    return doc.OnSaveDocument(PathFromUtf8(c.args.positional[0])) ? 0 : 1;
+}
+
+}  // namespace
+
+void AddReadingCommands(Handlers& h) {
+    h["info"] = CmdInfo;
+    h["dump"] = CmdDump;
+    h["diff"] = CmdDiff;
+    h["resave"] = CmdResave;
+    h["render"] = CmdRender;
+    h["demo"] = CmdDemo;
+    h["new"] = CmdNew;
+    h["tables"] = CmdTables;
+    h["validate"] = CmdValidate;
+    h["workbook"] = CmdWorkbook;
+}
+
+}  // namespace velkor::cli

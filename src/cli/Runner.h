@@ -1,0 +1,77 @@
+#pragma once
+// What every velkor-cli command shares: its parsed arguments, opening the
+// station, the --yes and --save options, and the handlers of the commands
+// that do more than run their registered behaviour on a station.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "CliInteraction.h"
+#include "commands/CommandRegistry.h"
+#include "document/CVelkorDoc.h"
+#include "iotables/TableNames.h"
+
+namespace velkor {
+class TextMetrics;
+}
+
+namespace velkor::cli {
+
+struct Args {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string> options;                // long name -> value ("" for a flag)
+    std::map<std::string, std::vector<std::string>> repeated;  // every value given
+    bool Has(const std::string& o) const { return options.count(o) != 0; }
+    std::string Value(const std::string& o) const;
+    std::vector<std::string> Values(const std::string& o) const;
+};
+
+struct Context {
+    const CommandSpec& spec;
+    const Args& args;
+    std::ostream& out;
+    std::ostream& err;
+
+    // The first positional argument: the station the command works on.
+    const std::string& Station() const { return args.positional[0]; }
+    // "Usage: velkor-cli <usage>" on stderr; the exit code of wrong usage.
+    int Usage() const;
+    // False, after saying so, when the command asks a question and --yes
+    // was not given.
+    bool Confirmed() const;
+    // Saves the station when --save was given; false when that failed.
+    bool SaveIfAsked(CVelkorDoc& doc) const;
+};
+
+// Opens a station; nothing when it did not open (the reason was said on
+// `ui`). Text is measured with `metrics` where given, else estimated.
+std::unique_ptr<CVelkorDoc> OpenStation(
+    const std::string& file, Interaction& ui, const TextMetrics* metrics = nullptr,
+    CVelkorDoc::OpenParts parts = CVelkorDoc::OpenParts::Everything);
+
+// A whole-number option, or `def` when absent; nothing when malformed.
+std::optional<long> IntOption(const Args& a, const std::string& name, long def);
+
+// Opens the station, runs the command's registered behaviour on it (after
+// --yes where it asks) and saves with --save: exit 0 when it completed,
+// whatever it warned about on the way, 1 when it failed or the save did.
+int RunOnStation(const Context& c, CliInteraction& ui, StationCommand run);
+
+// The table named on the command line, or a message listing the names.
+std::optional<TableId> TableArgument(const Context& c, const std::string& name);
+
+using Handler = int (*)(Context&);
+using Handlers = std::map<std::string, Handler, std::less<>>;
+// The handlers, grouped as the commands are: reading and drawing a
+// station, editing its tables and devices, generating its outputs.
+void AddReadingCommands(Handlers& h);
+void AddEditingCommands(Handlers& h);
+void AddGeneratingCommands(Handlers& h);
+const Handlers& AllHandlers();
+
+}  // namespace velkor::cli
