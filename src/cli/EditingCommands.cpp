@@ -262,8 +262,7 @@ int CmdImportElements(Context& c) {
     auto doc = OpenStation(c.Station(), ui);
     if (!doc) return 1;
     std::vector<Row> rows;
-    const Status read =
-        ReadElementWorkbook(PathFromUtf8(c.args.positional[1]), doc->Files(), rows);
+    const Status read = ReadElementWorkbook(PathFromUtf8(c.args.positional[1]), doc->Files(), rows);
     if (!read) {
         c.err << "velkor-cli: " << read.Message() << '\n';
         return 1;

@@ -54,7 +54,8 @@ int CmdVirtualLogicTable(Context& c) {
         return 2;
     }
     // The two ways are the two ribbon commands.
-    const CommandSpec* way = FindCommand(siemens ? cmd::kSiemensVirtualTable : cmd::kHaldeVirtualTable);
+    const CommandSpec* way =
+        FindCommand(siemens ? cmd::kSiemensVirtualTable : cmd::kHaldeVirtualTable);
     CliInteraction ui(c.err, true);
     return RunOnStation(c, ui, way->run);
 }
@@ -67,8 +68,8 @@ int CmdCiZc(Context& c) {
     if (!doc) return 1;
     const std::string codes = c.args.Value("codes");
     const std::string devices = c.args.Value("devices");
-    const bool ok = GenerateCiZcWorkbook(
-        doc.get(), ui, [&](const char* prompt) -> std::optional<fs::path> {
+    const bool ok =
+        GenerateCiZcWorkbook(doc.get(), ui, [&](const char* prompt) -> std::optional<fs::path> {
             // The options answer the prompts; a prompt is said only
             // when its option is missing, which counts as 取消.
             const bool isCodes = std::string_view(prompt) == kMsgChooseCiZcCodes;

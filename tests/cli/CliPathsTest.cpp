@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "CliRun.h"
 #include "Commands.h"
 #include "common/Files.h"
 #include "support/TestFiles.h"
@@ -19,16 +20,8 @@ namespace fs = std::filesystem;
 using velkor::testing::InFolder;
 using velkor::testing::TempDir;
 
-struct CliRun {
-    int code;
-    std::string err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = RunCli(args, out, err);
-    return {code, err.str()};
-}
+using velkor::testing::Cli;
+using velkor::testing::CliRun;
 
 class CliPaths : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "CliRun.h"
 #include "Commands.h"
 #include "common/Files.h"
 #include "devices/IORecord.h"
@@ -21,17 +22,8 @@ using velkor::testing::ReadBytes;
 using velkor::testing::TempDir;
 using velkor::testing::WriteBytes;
 
-struct CliRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-CliRun Cli(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int code = RunCli(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using velkor::testing::Cli;
+using velkor::testing::CliRun;
 
 TEST(Cli, NewInfoDumpAndResaveWorkTogether) {
     TempDir dir;

@@ -42,7 +42,8 @@ TEST(CommandRegistry, EveryCommandIsDesktopOnlyOrFullyDeclaredForTheCommandLine)
     std::ostringstream out, err;
     EXPECT_EQ(cli::RunCli({"--help"}, out, err), 0);
     for (const std::string& name : names) {
-        EXPECT_NE(out.str().find("  " + std::string(FindCliCommand(name)->usage)), std::string::npos)
+        EXPECT_NE(out.str().find("  " + std::string(FindCliCommand(name)->usage)),
+                  std::string::npos)
             << name;
     }
 }

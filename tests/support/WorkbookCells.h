@@ -6,9 +6,7 @@
 namespace velkor::testing {
 
 inline WorkbookCell TextCell(std::u16string t) {
-    WorkbookCell c;
-    c.text = std::move(t);
-    return c;
+    return WorkbookCell{WorkbookCell::Kind::Text, std::move(t)};
 }
 
 inline WorkbookCell NumberCell(double v) {

@@ -72,9 +72,7 @@ bool RunValidate(CVelkorDoc* doc, Interaction&) { return ValidateInputTables(*do
 bool RunRepeatSectionIo(CVelkorDoc* doc, Interaction&) { return GenerateRepeatSectionRows(*doc); }
 bool RunCheckFiles(CVelkorDoc* doc, Interaction&) { return GenerateCheckFiles(*doc); }
 bool RunElementTable(CVelkorDoc* doc, Interaction&) { return WriteElementTable(*doc); }
-bool RunSiemensLogicTable(CVelkorDoc* doc, Interaction&) {
-    return GenerateSiemensLogicTable(*doc);
-}
+bool RunSiemensLogicTable(CVelkorDoc* doc, Interaction&) { return GenerateSiemensLogicTable(*doc); }
 bool RunSiemensVirtualTable(CVelkorDoc* doc, Interaction&) {
     return GenerateSiemensVirtualLogicTable(*doc);
 }
@@ -174,7 +172,9 @@ std::vector<CommandSpec> CliOnly() {
                  "with\n"
                  "--objects N: copies of it until the station holds at least N objects.",
          .positional = 1,
-         .options = {{{"objects"}, "N", "copies the demo station until it holds at least N objects"},
+         .options = {{{"objects"},
+                      "N",
+                      "copies the demo station until it holds at least N objects"},
                      {{"seed"}, "S", "the seed of the copies' variation (default 1)"},
                      {{"tables"},
                       nullptr,
@@ -337,9 +337,10 @@ std::vector<CommandSpec> Build() {
          .needsStation = true,
          .cliName = "combine",
          .usage = "combine STATION.lcp FILE.tsv [--save]",
-         .help = "区段组合: rebuilds the section combinations from a grid of up to three names per\n"
-                 "line (tab separated), as \"确定\" does; a name in no input table changes "
-                 "nothing.",
+         .help =
+             "区段组合: rebuilds the section combinations from a grid of up to three names per\n"
+             "line (tab separated), as \"确定\" does; a name in no input table changes "
+             "nothing.",
          .positional = 2,
          .options = {kSaveOption}},
         {.id = cmd::kValidate,
@@ -369,10 +370,11 @@ std::vector<CommandSpec> Build() {
          .needsStation = true,
          .cliName = "elements",
          .usage = "elements STATION.lcp [--save]",
-         .help = "生成元素表: writes 元素表.xls (sheet interface_elements) of the station from its\n"
-                 "switch, signal, logic-section and section input tables; the logic-section "
-                 "table\n"
-                 "is sorted by name on the way (saved with --save).",
+         .help =
+             "生成元素表: writes 元素表.xls (sheet interface_elements) of the station from its\n"
+             "switch, signal, logic-section and section input tables; the logic-section "
+             "table\n"
+             "is sorted by name on the way (saved with --save).",
          .positional = 1,
          .options = {kSaveOption},
          .run = RunElementTable},
@@ -478,9 +480,8 @@ std::vector<CommandSpec> Build() {
     t.insert(t.end(), std::make_move_iterator(desktop.begin()),
              std::make_move_iterator(desktop.end()));
     for (const PaletteEntry& p : kPalette) {
-        t.push_back(
-            {cmd::kFirstDevice + p.code, kPaletteNames[p.code], p.text, p.category, p.panel, M, "",
-             true});
+        t.push_back({cmd::kFirstDevice + p.code, kPaletteNames[p.code], p.text, p.category, p.panel,
+                     M, "", true});
     }
     std::vector<CommandSpec> rest = {
         {32840, "ID_BUTTON43", "左", "多选设备", "对齐", V, "", false},

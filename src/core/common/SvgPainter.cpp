@@ -15,7 +15,7 @@ std::string Hex(Color c) {
     return buf;
 }
 
-std::string Escape(const std::string& s) {
+std::string XmlEscape(const std::string& s) {
     std::string out;
     for (char ch : s) {
         switch (ch) {
@@ -110,10 +110,10 @@ void SvgPainter::Text(Point at, std::u16string_view text, const FontDesc& font, 
           << ext.cy << "\" fill=\"" << Hex(background) << "\"/>";
     const int32_t px = font.PixelHeight();
     body_ << "<text x=\"" << x << "\" y=\"" << y + px * 0.86 << "\" font-size=\"" << px
-          << "px\" font-family=\"" << Escape(ToUtf8(font.FaceName()))
+          << "px\" font-family=\"" << XmlEscape(ToUtf8(font.FaceName()))
           << ", WenQuanYi Micro Hei, Noto Sans CJK SC, sans-serif\""
           << (font.weight >= 700 ? " font-weight=\"bold\"" : "") << " fill=\"" << Hex(color)
-          << "\">" << Escape(ToUtf8(text)) << "</text></g>\n";
+          << "\">" << XmlEscape(ToUtf8(text)) << "</text></g>\n";
 }
 
 std::string SvgPainter::Finish() const {

@@ -3,15 +3,15 @@
 #include "common/Text.h"
 #include "forms/DevicePanel.h"
 #include "forms/FormFields.h"
+#include "forms/FormNames.h"
 #include "iotables/TableEditing.h"
 
 namespace velkor {
 
 namespace {
 using K = FormField::Kind;
-constexpr const char* kDevice = "设备信息";
+using namespace form_names;
 constexpr const char* kLogic = "逻辑信息";
-constexpr const char* kDisplayGroup = "";
 constexpr const char* kStations = "关联车站";
 constexpr const char* kGate = "关联防淹门";
 constexpr const char* kKind = "区段属性";

@@ -3,16 +3,15 @@
 #include "common/Text.h"
 #include "forms/DevicePanel.h"
 #include "forms/FormFields.h"
+#include "forms/FormNames.h"
 #include "iotables/TableEditing.h"
 
 namespace velkor {
 
 namespace {
 using K = FormField::Kind;
-constexpr const char* kDevice = "设备信息";
-constexpr const char* kDisplayGroup = "";
+using namespace form_names;
 constexpr const char* kSignal = "信号机属性";
-constexpr const char* kFollows = "显示名称与IO名称是否一致";
 constexpr uint32_t kRed = 255;
 constexpr uint32_t kBlue = 0xFF0000;
 
@@ -35,7 +34,6 @@ constexpr SignalNumber kNumbers[] = {{"按钮号2", &CADSignal::button2},
                                      {"Btn2地址号", &CADSignal::button2Address},
                                      {"Btn3地址号", &CADSignal::button3Address}};
 
-std::u16string Text(const FormField& f) { return FromUtf8(f.value); }
 std::string Flag(bool v) { return v ? "1" : "0"; }
 }  // namespace
 

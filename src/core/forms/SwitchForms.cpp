@@ -3,22 +3,20 @@
 #include "common/Text.h"
 #include "forms/DevicePanel.h"
 #include "forms/FormFields.h"
+#include "forms/FormNames.h"
 #include "iotables/TableEditing.h"
 
 namespace velkor {
 
 namespace {
 using K = FormField::Kind;
-constexpr const char* kDevice = "设备信息";
-constexpr const char* kDisplayGroup = "";
+using namespace form_names;
 constexpr const char* kSwitchSection = "有岔区段";
-constexpr const char* kLogic[] = {"逻辑区段1", "逻辑区段2"};
+constexpr const char* kLogicGroups[] = {"逻辑区段1", "逻辑区段2"};
 constexpr const char* kFront = "前方道岔";
 constexpr const char* kLabels = "";
-constexpr const char* kFollows = "显示名称与IO名称是否一致";
-const std::vector<std::string> kJointEntries = {"正常", "超限", "无"};
+const std::vector<std::string> kSwitchJointEntries = {"正常", "超限", "无"};
 
-std::u16string Text(const FormField& f) { return FromUtf8(f.value); }
 std::string Flag(int32_t v) { return v ? "1" : "0"; }
 }  // namespace
 
@@ -31,11 +29,12 @@ SwitchForm::SwitchForm(RailSwitch& sw, const FormContext& context)
     Add(kDisplayGroup, kFollows, K::Check);
     Add(kSwitchSection, "车站号", K::Decimal);
     AddRecordFields(kSwitchSection);
-    for (const char* group : kLogic) AddRecordFields(group);
+    for (const char* group : kLogicGroups) AddRecordFields(group);
     Add(kFront, "名称", K::Name);
     Add(kFront, "地址", K::Hex);
     Add(kFront, "位置", K::List, {"反位", "定位"});
-    for (const char* leg : {"区段", "直股", "斜股"}) Add("绝缘结", leg, K::List, kJointEntries);
+    for (const char* leg : {"区段", "直股", "斜股"})
+        Add("绝缘结", leg, K::List, kSwitchJointEntries);
     Add(kLabels, "是否显示区段名称", K::Check);
     Add(kLabels, "是否显示延时时间", K::Check);
 
@@ -58,8 +57,8 @@ SwitchForm::SwitchForm(RailSwitch& sw, const FormContext& context)
 void SwitchForm::ShowRecords() {
     ShowRecord(kDevice, sw_.io, "IO名称");
     ShowRecord(kSwitchSection, sw_.switchSection);
-    ShowRecord(kLogic[0], sw_.logic[0]);
-    ShowRecord(kLogic[1], sw_.logic[1]);
+    ShowRecord(kLogicGroups[0], sw_.logic[0]);
+    ShowRecord(kLogicGroups[1], sw_.logic[1]);
     F(kFront, "名称").value = ToUtf8(sw_.frontSwitch.Name());
     F(kFront, "地址").value = FormatHexField(sw_.frontSwitch.address);
 }
@@ -78,7 +77,7 @@ bool SwitchForm::LookUpField(FormField& field) {
     const std::u16string text = Text(field);
     // The logic records' names first, as the two-way match reads them.
     if (context_.hasLogicSections) {
-        for (size_t k = 0; k < 2; ++k) sw.logic[k].SetName(Text(F(kLogic[k], "名称")));
+        for (size_t k = 0; k < 2; ++k) sw.logic[k].SetName(Text(F(kLogicGroups[k], "名称")));
     }
     if (&field == &F(kSwitchSection, "名称")) {
         if (context_.hasLogicSections) {
@@ -89,8 +88,9 @@ bool SwitchForm::LookUpField(FormField& field) {
         }
     } else if (&field == &F(kFront, "名称")) {
         MatchIoRecord(context_.tables, text, sw.frontSwitch, ui);
-    } else if (&field == &F(kLogic[0], "名称") || &field == &F(kLogic[1], "名称")) {
-        MatchIoRecord(context_.tables, text, sw.logic[&field == &F(kLogic[0], "名称") ? 0 : 1], ui);
+    } else if (&field == &F(kLogicGroups[0], "名称") || &field == &F(kLogicGroups[1], "名称")) {
+        MatchIoRecord(context_.tables, text,
+                      sw.logic[&field == &F(kLogicGroups[0], "名称") ? 0 : 1], ui);
     } else if (&field == &F(kDevice, "IO名称")) {
         MatchIoRecord(context_.tables, text, sw.io, ui);
         if (F(kDisplayGroup, kFollows).Checked()) {
@@ -113,8 +113,8 @@ void SwitchForm::TakeValues() {
     TakeRecordNumbers(kDevice, sw.io);
     TakeDecimalField(F(kSwitchSection, "车站号"), sw.switchSection.station, ui);
     TakeRecordNumbers(kSwitchSection, sw.switchSection);
-    TakeRecordNumbers(kLogic[0], sw.logic[0]);
-    TakeRecordNumbers(kLogic[1], sw.logic[1]);
+    TakeRecordNumbers(kLogicGroups[0], sw.logic[0]);
+    TakeRecordNumbers(kLogicGroups[1], sw.logic[1]);
     TakeHexField(F(kFront, "地址"), sw.frontSwitch.address, ui);
     sw.frontPosition = ListIndex(F(kFront, "位置"), sw.frontPosition);
     sw.sectionJoint = ListIndex(F("绝缘结", "区段"), sw.sectionJoint);
@@ -124,8 +124,8 @@ void SwitchForm::TakeValues() {
 
 bool SwitchForm::Confirm() {
     for (const FormField* name :
-         {&F(kDevice, "IO名称"), &F(kSwitchSection, "名称"), &F(kLogic[0], "名称"),
-          &F(kLogic[1], "名称"), &F(kFront, "名称")}) {
+         {&F(kDevice, "IO名称"), &F(kSwitchSection, "名称"), &F(kLogicGroups[0], "名称"),
+          &F(kLogicGroups[1], "名称"), &F(kFront, "名称")}) {
         if (!NameFits(*name)) return false;
     }
     RailSwitch& sw = sw_;
@@ -147,8 +147,8 @@ bool SwitchForm::Confirm() {
     sw.extra.ShowAsConfirmed(sw.showSectionName != 0, sw.switchSection.Name(),
                              sw.showDelayTime != 0);
     // (8) the logic records' names.
-    sw.logic[0].SetName(Text(F(kLogic[0], "名称")));
-    sw.logic[1].SetName(Text(F(kLogic[1], "名称")));
+    sw.logic[0].SetName(Text(F(kLogicGroups[0], "名称")));
+    sw.logic[1].SetName(Text(F(kLogicGroups[1], "名称")));
     // (9) the labels take the size of their texts.
     for (Label* label : {&sw.nameLabel, &sw.extra.sectionName, &sw.extra.delayTime})
         label->FitToText();
@@ -167,7 +167,7 @@ ThreeSwitchForm::ThreeSwitchForm(CADThreeSwitch& sw, const FormContext& context)
     Add(kFront, "地址号", K::Hex);
     Add(kFront, "位置", K::List, {"定位", "反位"});
     for (const char* leg : {"区段", "直股", "上斜股", "下斜股"})
-        Add("绝缘节", leg, K::List, kJointEntries);
+        Add("绝缘节", leg, K::List, kSwitchJointEntries);
 
     F(kDevice, "车站号").value = FormatDecimalField(sw.io.station);
     F(kDevice, "按钮是否有效").value = Flag(sw.buttonValid);

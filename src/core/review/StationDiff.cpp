@@ -87,7 +87,7 @@ Label* LabelOf(CADGraphic& obj) {
 // the cache between walks: the first kilobyte of an object (most devices
 // with their name label) is asked for sixteen objects ahead. On the
 // 20,000-object station this takes about a fifth off the comparison.
-constexpr size_t kAhead = 16;
+constexpr size_t kPrefetchAhead = 16;
 void Prefetch(const void* object) {
     const auto* bytes = static_cast<const char*>(object);
     for (size_t line = 0; line < 16; ++line) __builtin_prefetch(bytes + line * 64);
@@ -99,7 +99,8 @@ std::vector<DeviceView> Devices(const CVelkorDoc& doc) {
     std::vector<DeviceView> out;
     out.reserve(doc.Objects().size());
     for (size_t i = 0; i < doc.Objects().size(); ++i) {
-        if (i + kAhead < doc.Objects().size()) Prefetch(doc.Objects()[i + kAhead].get());
+        if (i + kPrefetchAhead < doc.Objects().size())
+            Prefetch(doc.Objects()[i + kPrefetchAhead].get());
         CADGraphic& obj = *doc.Objects()[i];
         DeviceView v;
         v.index = i;
@@ -510,9 +511,9 @@ void CompareDevices(const CVelkorDoc& before, const CVelkorDoc& after,
         for (size_t from; (from = nextRun.fetch_add(kRun)) < matches.size();) {
             const size_t to = std::min(matches.size(), from + kRun);
             for (size_t k = from; k < to; ++k) {
-                if (k + kAhead < to) {
-                    Prefetch(a[matches[k + kAhead].before].object);
-                    Prefetch(b[matches[k + kAhead].after].object);
+                if (k + kPrefetchAhead < to) {
+                    Prefetch(a[matches[k + kPrefetchAhead].before].object);
+                    Prefetch(b[matches[k + kPrefetchAhead].after].object);
                 }
                 const Match& m = matches[k];
                 const DeviceView& o = a[m.before];

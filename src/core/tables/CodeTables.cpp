@@ -9,14 +9,9 @@ namespace velkor {
 
 namespace {
 
-using F = FieldDesc;
-constexpr auto T = FieldType::Text;
-constexpr auto W = FieldType::U16;
-constexpr auto Txt = FieldFormat::Text;
-constexpr auto Dec = FieldFormat::Decimal;
-constexpr auto Hex = FieldFormat::Hex;
+using namespace record_fields;
 
-const std::array<RecordDesc, kSiemensTableCount>& Descs() {
+const std::array<RecordDesc, kSiemensTableCount>& CodeDescs() {
     static const std::array<RecordDesc, kSiemensTableCount> descs = {
         RecordDesc{"TrackSectionCode",
                    42,
@@ -103,7 +98,7 @@ const RecordDesc& PhysicalSectionCodeDesc() {
     return desc;
 }
 
-const RecordDesc& CodeTableDesc(int index) { return Descs()[static_cast<size_t>(index)]; }
+const RecordDesc& CodeTableDesc(int index) { return CodeDescs()[static_cast<size_t>(index)]; }
 
 Row CodeTables::NewPhysicalRow() {
     Row r(PhysicalSectionCodeDesc().size);

@@ -10,14 +10,7 @@ namespace velkor {
 
 namespace {
 
-using F = FieldDesc;
-constexpr auto T = FieldType::Text;
-constexpr auto W = FieldType::U16;
-constexpr auto D = FieldType::U32;
-constexpr auto Txt = FieldFormat::Text;
-constexpr auto Dec = FieldFormat::Decimal;
-constexpr auto Hex = FieldFormat::Hex;
-constexpr auto Hid = FieldFormat::Hidden;
+using namespace record_fields;
 
 // The header shared by every input-table row.
 std::vector<FieldDesc> Header(bool showButton = true) {
@@ -34,7 +27,7 @@ std::vector<FieldDesc> With(std::vector<FieldDesc> a, std::initializer_list<Fiel
     return a;
 }
 
-const std::array<RecordDesc, kInputTableCount>& Descs() {
+const std::array<RecordDesc, kInputTableCount>& InputDescs() {
     static const std::array<RecordDesc, kInputTableCount> descs = {
         RecordDesc{"SectionIO", 30,
                    With(Header(), {F{26, W, 2, "GJ", Hex, true}, F{28, W, 2, "FWZTJ", Hex, true}})},
@@ -76,7 +69,7 @@ constexpr uint16_t kRelayMatrix[18] = {
 
 }  // namespace
 
-const RecordDesc& InputRecordDesc(int index) { return Descs()[static_cast<size_t>(index)]; }
+const RecordDesc& InputRecordDesc(int index) { return InputDescs()[static_cast<size_t>(index)]; }
 
 const RecordDesc& MutiSectionDesc() {
     static const RecordDesc desc{

@@ -43,4 +43,16 @@ struct RecordDesc {
     std::string Show(const FieldDesc& f, std::span<const uint8_t> record) const;
 };
 
+// Short names for writing record descriptions as tables of fields.
+namespace record_fields {
+using F = FieldDesc;
+inline constexpr auto T = FieldType::Text;
+inline constexpr auto W = FieldType::U16;
+inline constexpr auto D = FieldType::U32;
+inline constexpr auto Txt = FieldFormat::Text;
+inline constexpr auto Dec = FieldFormat::Decimal;
+inline constexpr auto Hex = FieldFormat::Hex;
+inline constexpr auto Hid = FieldFormat::Hidden;
+}  // namespace record_fields
+
 }  // namespace velkor

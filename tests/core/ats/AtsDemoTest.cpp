@@ -117,19 +117,19 @@ std::vector<uint8_t> Binary(const std::vector<Expected>& items, std::time_t now)
     return out;
 }
 
-struct AtsStation {
+struct AtsDemoCase {
     const char* name;
     DemoOptions options;
     int32_t logicSections;  // 有逻辑区段
 };
 
-class AtsDemo : public ::testing::TestWithParam<AtsStation> {};
+class AtsDemo : public ::testing::TestWithParam<AtsDemoCase> {};
 
 // The believable station, and a large one of copies with full tables and
 // logic sections, whose lookups run through the generation's indexes.
 INSTANTIATE_TEST_SUITE_P(Stations, AtsDemo,
-                         ::testing::Values(AtsStation{"Demo", {}, 0},
-                                           AtsStation{"Copies1000", {1000, 3, true}, 1}),
+                         ::testing::Values(AtsDemoCase{"Demo", {}, 0},
+                                           AtsDemoCase{"Copies1000", {1000, 3, true}, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(AtsDemo, EveryFileAndTheWorkbookMatchTheRules) {

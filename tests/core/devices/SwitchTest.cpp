@@ -6,6 +6,7 @@
 #include "devices/StationClasses.h"
 #include "document/CVelkorDoc.h"
 #include "document/EditMenu.h"
+#include "support/CanvasPoints.h"
 #include "support/RecordingPainter.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TestFiles.h"
@@ -18,12 +19,7 @@ using testing::Hex;
 using testing::MeasuredBy;
 using testing::ScriptedInteraction;
 
-template <size_t N>
-std::vector<Point> Canvas(const CADGraphic& g, const std::array<Point, N>& pts) {
-    std::vector<Point> out;
-    for (Point p : pts) out.push_back(g.ToCanvas(p));
-    return out;
-}
+using testing::Canvas;
 
 std::unique_ptr<RailSwitch> Placed(int code, Point at, int connection = 0,
                                    const DrawingContext* drawing = nullptr) {

@@ -3,18 +3,14 @@
 #include "devices/CADThreeSwitch.h"
 #include "devices/DrawingValues.h"
 #include "devices/StationClasses.h"
+#include "support/CanvasPoints.h"
 #include "support/RecordingPainter.h"
 #include "support/TestFiles.h"
 
 namespace velkor {
 namespace {
 
-template <size_t N>
-std::vector<Point> Canvas(const CADGraphic& g, const std::array<Point, N>& pts) {
-    std::vector<Point> out;
-    for (Point p : pts) out.push_back(g.ToCanvas(p));
-    return out;
-}
+using testing::Canvas;
 
 TEST(ThreeSwitch, RightStraightVariantPointsAndOutline) {
     CADThreeSwitch sw(34);  // 右直

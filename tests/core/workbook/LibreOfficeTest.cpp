@@ -30,35 +30,35 @@ using testing::WriteBytes;
 
 const fs::path kFixtures = fs::path(VELKOR_FIXTURES_DIR) / "workbook";
 
-const auto& Text = testing::TextCell;
-const auto& Number = testing::NumberCell;
+using testing::NumberCell;
+using testing::TextCell;
 
 TEST(LibreOffice, ReadsEveryCellVelkorWrites) {
     Workbook book;
     WorkbookSheet codes;
     codes.name = u"码位表";
-    codes.cells[{1, 1}] = Text(u"名称");
-    codes.cells[{1, 2}] = Text(u"地址号");
-    codes.cells[{2, 1}] = Text(u"0x0012");
-    codes.cells[{2, 2}] = Number(12.6);
-    codes.cells[{3, 1}] = Text(u"逗号,引号\"换行\n制表\t");
-    codes.cells[{3, 2}] = Number(-40000);
-    codes.cells[{4, 3}] = Text(u"0012");
-    codes.cells[{5, 1}] = Text(u"\U0001F686 地铁");
+    codes.cells[{1, 1}] = TextCell(u"名称");
+    codes.cells[{1, 2}] = TextCell(u"地址号");
+    codes.cells[{2, 1}] = TextCell(u"0x0012");
+    codes.cells[{2, 2}] = NumberCell(12.6);
+    codes.cells[{3, 1}] = TextCell(u"逗号,引号\"换行\n制表\t");
+    codes.cells[{3, 2}] = NumberCell(-40000);
+    codes.cells[{4, 3}] = TextCell(u"0012");
+    codes.cells[{5, 1}] = TextCell(u"\U0001F686 地铁");
     book.sheets.push_back(codes);
     // Enough text for the shared strings to run over several CONTINUE
     // records, strings cut across them included.
     WorkbookSheet big;
     big.name = u"站场信息";
     for (uint32_t r = 1; r <= 1500; ++r) {
-        big.cells[{r, 1}] = Text(u"站场信息" + FromUtf8(std::to_string(r)));
-        big.cells[{r, 2}] = Number(r * 3.5);
-        if (r % 100 == 0) big.cells[{r, 3}] = Text(std::u16string(3000 + r, u'长'));
+        big.cells[{r, 1}] = TextCell(u"站场信息" + FromUtf8(std::to_string(r)));
+        big.cells[{r, 2}] = NumberCell(r * 3.5);
+        if (r % 100 == 0) big.cells[{r, 3}] = TextCell(std::u16string(3000 + r, u'长'));
     }
     book.sheets.push_back(big);
     WorkbookSheet sheet3;
     sheet3.name = u"Sheet3";
-    sheet3.cells[{1, 1}] = Text(u"x");
+    sheet3.cells[{1, 1}] = TextCell(u"x");
     book.sheets.push_back(sheet3);
 
     TempDir dir;

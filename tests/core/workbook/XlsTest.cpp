@@ -18,8 +18,8 @@ using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
 
-const auto& Text = testing::TextCell;
-const auto& Number = testing::NumberCell;
+using testing::NumberCell;
+using testing::TextCell;
 
 TEST(CompoundFile, StreamsRoundTripInMiniAndBigSectors) {
     std::vector<CompoundStream> streams = {
@@ -99,10 +99,10 @@ Workbook Sample() {
     Workbook book;
     WorkbookSheet s;
     s.name = u"码位表";
-    s.cells[{1, 1}] = Text(u"名称");
-    s.cells[{1, 2}] = Text(u"0x0012");
-    s.cells[{2, 1}] = Text(u"1DG");
-    s.cells[{2, 2}] = Number(12.6);
+    s.cells[{1, 1}] = TextCell(u"名称");
+    s.cells[{1, 2}] = TextCell(u"0x0012");
+    s.cells[{2, 1}] = TextCell(u"1DG");
+    s.cells[{2, 2}] = NumberCell(12.6);
     s.columns[1].width = 20 * 256;
     s.rows[1].height = 1000;
     book.sheets.push_back(s);
@@ -112,8 +112,8 @@ Workbook Sample() {
     // long strings are cut across their boundaries.
     for (uint32_t r = 1; r <= 400; ++r) {
         big.cells[{r, 1}] =
-            Text(u"站场信息" + FromUtf8(std::to_string(r)) + std::u16string(r % 37, u'x'));
-        big.cells[{r, 2}] = Text(std::u16string(3000 + r, u'长'));
+            TextCell(u"站场信息" + FromUtf8(std::to_string(r)) + std::u16string(r % 37, u'x'));
+        big.cells[{r, 2}] = TextCell(std::u16string(3000 + r, u'长'));
     }
     book.sheets.push_back(big);
     return book;
@@ -207,7 +207,7 @@ TEST(Xls, BlankCellsBooleansDatesMergesAndSheetStatesRoundTrip) {
     WorkbookSheet b;
     b.name = u"隐藏";
     b.visibility = 1;
-    b.cells[{1, 1}] = Text(u"x");
+    b.cells[{1, 1}] = TextCell(u"x");
     book.sheets.push_back(b);
 
     Status error;
@@ -249,7 +249,7 @@ TEST(Xls, SavingAReadWorkbookAgainAndAgainDoesNotGrowIt) {
     EXPECT_EQ(WriteXls(*twice), second);
     // A header made bold in the read workbook gets the writer's formats
     // behind the workbook's own, once.
-    twice->sheets[0].cells[{3, 1}] = Text(u"新");
+    twice->sheets[0].cells[{3, 1}] = TextCell(u"新");
     twice->sheets[0].cells[{3, 1}].bold = true;
     auto thrice = ReadXls(WriteXls(*twice), &error);
     ASSERT_TRUE(thrice) << error.Message();
@@ -300,7 +300,7 @@ TEST(Xls, SheetsCopiedMovedAndDroppedKeepTheirOwnCells) {
         WorkbookSheet sheet;
         sheet.name = u"S" + FromUtf8(std::to_string(s));
         for (uint32_t r = 1; r <= 5000; ++r)
-            sheet.cells[{r, 1}] = Text(u"行" + FromUtf8(std::to_string(r)));
+            sheet.cells[{r, 1}] = TextCell(u"行" + FromUtf8(std::to_string(r)));
         // Sheets move inside the vector as others go in front of them.
         original->sheets.insert(original->sheets.begin(), std::move(sheet));
     }
@@ -315,7 +315,7 @@ TEST(Xls, SheetsCopiedMovedAndDroppedKeepTheirOwnCells) {
     EXPECT_EQ(copy.sheets[2].cells.size(), 5000u);
     // A sheet whose cells were moved away takes new ones.
     WorkbookSheet moved = std::move(copy.sheets[1]);
-    copy.sheets[1].cells[{2, 2}] = Text(u"新");
+    copy.sheets[1].cells[{2, 2}] = TextCell(u"新");
     EXPECT_EQ(moved.cells.size(), 5000u);
     EXPECT_EQ(copy.sheets[1].cells.size(), 1u);
     std::swap(copy.sheets[0].cells, copy.sheets[2].cells);
