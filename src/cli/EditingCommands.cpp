@@ -141,34 +141,29 @@ int CmdProps(Context& c) {
     return c.SaveIfAsked(*doc) ? 0 : 1;
 }
 
-// velkor-cli table-export: one input table as its dialog shows it, as a
-// workbook of one sheet.
+// velkor-cli table-export: a table whose dialog exports, as its dialog's
+// 导出Excel writes it.
 int CmdTableExport(Context& c) {
     const auto table = TableArgument(c, c.args.positional[1]);
     if (!table) return 2;
-    if (table->kind == TableId::Kind::Combination || table->kind == TableId::Kind::Relation) {
+    if (!Table(*table).actions.exportWorkbook) {
         c.err << "velkor-cli: table-export takes an input table or a code table\n";
         return 2;
-    }
-    // A code table writes what its dialog's 导出Excel writes.
-    if (table->kind == TableId::Kind::Code) {
-        const int code = table->index;
-        CliInteraction ui(c.err, false);
-        auto doc = OpenStation(c.Station(), ui);
-        if (!doc) return 1;
-        const Status written = WriteCodeTableWorkbook(
-            TableRows(*doc, *table), code, PathFromUtf8(c.args.positional[2]), doc->Files());
-        if (!written) c.err << "velkor-cli: " << written.Message() << '\n';
-        return written ? 0 : 1;
     }
     CliInteraction ui(c.err, false);
     auto doc = OpenStation(c.Station(), ui);
     if (!doc) return 1;
-    TableGrid grid(InputGridDesc(table->index), ui);
-    grid.Load(doc->io.Table(table->index));
-    const Status written =
-        WriteTableWorkbook(GridTexts(grid), FromUtf8(InputTableTitle(table->index)),
-                           PathFromUtf8(c.args.positional[2]), doc->Files());
+    const fs::path file = PathFromUtf8(c.args.positional[2]);
+    Status written;
+    if (table->IsCode()) {
+        written = WriteCodeTableWorkbook(TableRows(*doc, *table), table->index, file, doc->Files());
+    } else {
+        // An input table as its dialog shows it: the dialog's columns and texts.
+        TableGrid grid(GridDescOf(*table), ui);
+        grid.Load(TableRows(*doc, *table));
+        written =
+            WriteTableWorkbook(GridTexts(grid), FromUtf8(Table(*table).title), file, doc->Files());
+    }
     if (!written) {
         c.err << "velkor-cli: " << written.Message() << '\n';
         return 1;
@@ -181,7 +176,7 @@ int CmdTableExport(Context& c) {
 int CmdTableImport(Context& c) {
     const auto table = TableArgument(c, c.args.positional[1]);
     if (!table) return 2;
-    if (table->kind != TableId::Kind::Input) {
+    if (!Table(*table).actions.importWorkbook) {
         c.err << "velkor-cli: table-import takes one of the six input tables\n";
         return 2;
     }
@@ -190,8 +185,8 @@ int CmdTableImport(Context& c) {
     if (!doc) return 1;
     TextTable texts;
     Status read = ReadTextTable(PathFromUtf8(c.args.positional[2]), doc->Files(), texts);
-    TableGrid grid(InputGridDesc(table->index), ui);
-    grid.Load(doc->io.Table(table->index));
+    TableGrid grid(GridDescOf(*table), ui);
+    grid.Load(TableRows(*doc, *table));
     if (read) read = TakeTextTable(texts, grid);
     if (!read) {
         c.err << "velkor-cli: " << read.Message() << "; the station is not changed\n";
@@ -213,7 +208,7 @@ int CmdCombine(Context& c) {
         c.err << "velkor-cli: " << read.Message() << '\n';
         return 1;
     }
-    TableGrid grid(CombinationGridDesc(), ui);
+    TableGrid grid(GridDescOf(TableId::Combinations()), ui);
     for (size_t r = 0; r < texts.size(); ++r) {
         grid.Append();
         for (size_t col = 0; col < 3 && col < texts[r].size(); ++col) {

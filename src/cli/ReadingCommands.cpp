@@ -236,8 +236,7 @@ int CmdTables(Context& c) {
     for (const TableId& t : AllTables()) {
         if (only && *only != t) continue;
         if (!only) c.out << "# " << t.Name() << '\n';
-        c.out << TableAsText(TableRecord(t), TableRows(*doc, t),
-                             t == TableId{TableId::Kind::Input, kSignalTable});
+        c.out << TableAsText(TableRecord(t), TableRows(*doc, t), t.IsInput(kSignalTable));
     }
     return 0;
 }
@@ -263,7 +262,7 @@ int CmdDiff(Context& c) {
 
 // "section row 3 (1DG)" for a fault's row.
 std::string FaultPlace(const CVelkorDoc& doc, const ValidationFault::Place& p) {
-    const TableId table{TableId::Kind::Input, p.table};
+    const TableId table = TableId::Input(p.table);
     return table.Name() + " row " + std::to_string(p.row + 1) + " (" +
            ToUtf8(doc.io.Table(p.table)[p.row].Name()) + ")";
 }

@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "                           不改动用户的设置（最近文件、自动保存间隔）\n"
     "  --zoom PERCENT           以该比例显示图纸\n"
     "  --dialog N               与 --screenshot 一起：画第 N 个对象的属性对话框\n"
-    "  --table NAME             与 --screenshot 一起：画该输入表的对话框\n"
+    "  --table NAME             与 --screenshot 一起：画该表的对话框\n"
     "  --check                  与 --screenshot 一起：打开校验视图\n"
     "  --compare FILE           与 --screenshot 一起：与车站文件 FILE 比较\n"
     "  --autosave-minutes M     自动保存的间隔（分钟），记为设置\n"
@@ -108,12 +108,13 @@ int main(int argc, char** argv) {
         zoomPercent = args[zoomAt + 1].toInt();
         args.remove(zoomAt, 2);
     }
-    // --table NAME with --screenshot: the picture is of that input table's
-    // dialog (区段 ... or Section ...).
-    int tableDialog = -1;
+    // --table NAME with --screenshot: the picture is of that table's dialog
+    // (区段 ... or Section ..., a code table, 区段组合).
+    std::optional<velkor::TableId> tableDialog;
     const int tableAt = args.indexOf(QStringLiteral("--table"));
     if (tableAt >= 0 && tableAt + 1 < args.size()) {
-        tableDialog = velkor::InputTableByName(args[tableAt + 1].toStdString());
+        tableDialog = velkor::TableByName(args[tableAt + 1].toStdString());
+        if (tableDialog && !velkor::Table(*tableDialog).grid) tableDialog.reset();
         args.remove(tableAt, 2);
     }
     // --check with --screenshot: the drawing in the check view.
@@ -153,8 +154,8 @@ int main(int argc, char** argv) {
                 app.MainFrame().StartComparison(*child,
                                                 velkor::PathFromUtf8(compareWith.toStdString()));
             app.MainFrame().UpdateCommandStates();
-            if (tableDialog >= 0 && child) {
-                velkor::gui::TableDialog dialog(child->Doc(), tableDialog, &app.MainFrame());
+            if (tableDialog && child) {
+                velkor::gui::TableDialog dialog(child->Doc(), *tableDialog, &app.MainFrame());
                 dialog.show();
                 QApplication::processEvents();
                 dialog.grab().save(screenshot);

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -216,18 +217,33 @@ TEST_F(TableDialogs, WorkbookExchangeFromTheContextMenu) {
 // of PhysicalSectionCode groups the logic sections; 导出Excel writes a
 // workbook LibreOffice reads.
 TEST_F(TableDialogs, CodeTableDialogs) {
+    // Each dialog's menu bar keeps the items its table allows.
+    const QString all = QStringLiteral("创建码位表|添加(&A)|插入(&I)|删除(&D)|导出Excel");
     const struct {
         int command;
         const char* title;
         int columns;
-    } dialogs[] = {{32864, "西门子逻辑区段码位表", 7}, {32865, "西门子物理区段码位表", 4},
-                   {32866, "西门子元素码位表", 14},    {32867, "西门子Cross码位表", 7},
-                   {32868, "西门子Switch码位表", 9},   {32869, "西门子道岔区段码位表", 9}};
+        QString menu;
+    } dialogs[] = {
+        {cmd::kTrackSectionCode, "西门子逻辑区段码位表", 7, QStringLiteral("创建码位表|导出Excel")},
+        {cmd::kPhysicalSectionCode, "西门子物理区段码位表", 4,
+         QStringLiteral("创建码位表|导出Excel")},
+        {cmd::kElementCode, "西门子元素码位表", 14, all},
+        {cmd::kCrossCode, "西门子Cross码位表", 7, QStringLiteral("创建码位表|导出Excel")},
+        {cmd::kSwitchCode, "西门子Switch码位表", 9,
+         QStringLiteral("创建码位表|删除(&D)|导出Excel")},
+        {cmd::kSwitSectCode, "西门子道岔区段码位表", 9,
+         QStringLiteral("添加(&A)|插入(&I)|删除(&D)|导出Excel")}};
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.title);
         Open(d.command, [&](TableDialog& dialog) {
             EXPECT_EQ(dialog.windowTitle().toStdString(), d.title);
             EXPECT_EQ(dialog.View()->model()->columnCount(), d.columns);
+            auto* bar = dialog.findChild<QMenuBar*>(QStringLiteral("menu"));
+            ASSERT_NE(bar, nullptr);
+            QStringList items;
+            for (QAction* a : bar->actions()) items << a->text();
+            EXPECT_EQ(items.join(QLatin1Char('|')).toStdString(), d.menu.toStdString());
             QTest::keyClick(&dialog, Qt::Key_Escape);
         });
     }
@@ -239,7 +255,7 @@ TEST_F(TableDialogs, CodeTableDialogs) {
         t.SetText(22, 16, p);
         doc().codes.Table(kTrackSectionCode).push_back(t);
     }
-    Open(32865, [&](TableDialog& dialog) {
+    Open(cmd::kPhysicalSectionCode, [&](TableDialog& dialog) {
         ui.answers = {true};  // 是否确定创建码位表？
         dialog.BuildCodeTable();
         ASSERT_EQ(dialog.Grid().Rows(), 3u);
@@ -255,7 +271,7 @@ TEST_F(TableDialogs, CodeTableDialogs) {
 
     velkor::testing::TempDir dir;
     ui.files = {PathToUtf8(dir / "track.xls")};
-    Open(32864, [&](TableDialog& dialog) {
+    Open(cmd::kTrackSectionCode, [&](TableDialog& dialog) {
         dialog.ExportWorkbook();
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
@@ -275,7 +291,7 @@ TEST_F(TableDialogs, CodeTableDialogs) {
     element.SetText(2, 64, u"G1");
     element.SetU16(96, 12);
     doc().codes.Table(kElementCode).push_back(element);
-    Open(32869, [&](TableDialog& dialog) {
+    Open(cmd::kSwitSectCode, [&](TableDialog& dialog) {
         dialog.AppendRow();
         auto* editor = dialog.View()->findChild<QLineEdit*>("cellEditor");
         ASSERT_NE(editor, nullptr);

@@ -6,8 +6,11 @@
 // and the command line are built from this list.
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "iotables/TableNames.h"
 
 namespace velkor {
 
@@ -65,6 +68,8 @@ struct CommandSpec {
     // The shared behaviour; null when each program runs it its own way
     // (dialogs, the view, options only the command line has).
     StationCommand run = nullptr;
+    // The table whose dialog the command opens.
+    std::optional<TableId> table = std::nullopt;
 
     // On a panel of the ribbon (the category 文件 is the file menu).
     bool OnRibbon() const;

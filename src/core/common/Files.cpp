@@ -68,11 +68,11 @@ void FileStore::SetLastError(int error, const fs::path& path) {
     lastError_ = std::string(std::strerror(error)) + "：" + PathToUtf8(path);
 }
 
-std::optional<std::vector<uint8_t>> FileStore::Read(const fs::path& path) {
+std::optional<std::vector<uint8_t>> PosixFileStore::Read(const fs::path& path) {
     return ReadPrefix(path, SIZE_MAX);
 }
 
-std::optional<std::vector<uint8_t>> FileStore::ReadPrefix(const fs::path& path, size_t limit) {
+std::optional<std::vector<uint8_t>> PosixFileStore::ReadPrefix(const fs::path& path, size_t limit) {
     int error = 0;
     auto data = ReadUpTo(path, limit, error);
     if (!data) SetLastError(error, path);
@@ -119,7 +119,7 @@ private:
 };
 }  // namespace
 
-std::unique_ptr<ByteSource> FileStore::OpenRead(const fs::path& path) {
+std::unique_ptr<ByteSource> PosixFileStore::OpenRead(const fs::path& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         SetLastError(errno, path);
@@ -128,7 +128,7 @@ std::unique_ptr<ByteSource> FileStore::OpenRead(const fs::path& path) {
     return std::make_unique<FileSource>(fd, path);
 }
 
-std::optional<uint64_t> FileStore::Size(const fs::path& path) {
+std::optional<uint64_t> PosixFileStore::Size(const fs::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         SetLastError(errno, path);
@@ -141,7 +141,7 @@ std::optional<uint64_t> FileStore::Size(const fs::path& path) {
     return static_cast<uint64_t>(st.st_size);
 }
 
-size_t FileStore::RemoveStaleTemporaries(const fs::path& folder) {
+size_t PosixFileStore::RemoveStaleTemporaries(const fs::path& folder) {
     static const std::string kMark = ".velkor-tmp-";
     size_t removed = 0;
     std::error_code ec;
@@ -161,8 +161,8 @@ size_t FileStore::RemoveStaleTemporaries(const fs::path& folder) {
     return removed;
 }
 
-std::optional<FileStore::Staged> FileStore::Stage(const fs::path& path,
-                                                  std::span<const uint8_t> bytes) {
+std::optional<FileStore::Staged> PosixFileStore::Stage(const fs::path& path,
+                                                       std::span<const uint8_t> bytes) {
     // A folder where the file should be is told as such, not replaced.
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
@@ -190,7 +190,8 @@ std::optional<FileStore::Staged> FileStore::Stage(const fs::path& path,
     return staged;
 }
 
-std::optional<FileStore::Staged> FileStore::StageCopy(const fs::path& from, const fs::path& to) {
+std::optional<FileStore::Staged> PosixFileStore::StageCopy(const fs::path& from,
+                                                           const fs::path& to) {
     Staged staged{to, to};
     staged.temp += TempSuffix();
     std::error_code ec;
@@ -210,39 +211,39 @@ std::optional<FileStore::Staged> FileStore::StageCopy(const fs::path& from, cons
     return staged;
 }
 
-bool FileStore::Commit(const Staged& staged) {
+bool PosixFileStore::Commit(const Staged& staged) {
     if (Rename(staged.temp, staged.target)) return true;
     ::unlink(staged.temp.c_str());
     return false;
 }
 
-bool FileStore::Rename(const fs::path& from, const fs::path& to) {
+bool PosixFileStore::Rename(const fs::path& from, const fs::path& to) {
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     SetLastError(errno, to);
     return false;
 }
 
-bool FileStore::Remove(const fs::path& path) {
+bool PosixFileStore::Remove(const fs::path& path) {
     if (::unlink(path.c_str()) == 0) return true;
     SetLastError(errno, path);
     return false;
 }
 
-void FileStore::SyncFolder(const fs::path& folder) {
+void PosixFileStore::SyncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
 }
 
-void FileStore::Discard(const Staged& staged) { ::unlink(staged.temp.c_str()); }
+void PosixFileStore::Discard(const Staged& staged) { ::unlink(staged.temp.c_str()); }
 
 bool FileStore::WriteAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
     auto staged = Stage(path, bytes);
     return staged && Commit(*staged);
 }
 
-bool FileStore::MakeDirs(const fs::path& dir) {
+bool PosixFileStore::MakeDirs(const fs::path& dir) {
     std::error_code ec;
     if (fs::is_directory(dir, ec)) return true;  // the usual case: one look
     fs::create_directories(dir, ec);
@@ -604,17 +605,14 @@ std::string WithCause(const std::string& message, const std::string& cause) {
     return message + (sentence ? "\n" : "：") + cause;
 }
 
-FileStore& DefaultFileStore() {
-    static FileStore store;
-    return store;
-}
-
 std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path) {
-    return DefaultFileStore().Read(path);
+    PosixFileStore disk;
+    return disk.Read(path);
 }
 
 bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
-    return DefaultFileStore().WriteAtomic(path, bytes);
+    PosixFileStore disk;
+    return disk.WriteAtomic(path, bytes);
 }
 
 fs::path PathFromUtf8(const std::string& utf8) {

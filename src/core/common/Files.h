@@ -22,25 +22,27 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Where the core reads and writes whole files. The document and the table
-// writers go through it so that a test can make one write fail and see that
-// nothing already on disk is lost.
+// Where the core reads and writes whole files: the port between the
+// station model and the file system. A document carries the store it reads
+// and writes through (PosixFileStore on disk, MemoryFileStore in tests and
+// fuzzing, a FileBatch over either for a save), so that a test can make one
+// write fail and see that nothing already on disk is lost.
 class FileStore {
 public:
     virtual ~FileStore() = default;
     // The file's bytes, or nothing when it cannot be read.
-    virtual std::optional<std::vector<uint8_t>> Read(const fs::path& path);
+    virtual std::optional<std::vector<uint8_t>> Read(const fs::path& path) = 0;
     // The first `limit` bytes of the file (all of a shorter one), so that a
     // reader can look at a header before it decides how much to read.
-    virtual std::optional<std::vector<uint8_t>> ReadPrefix(const fs::path& path, size_t limit);
+    virtual std::optional<std::vector<uint8_t>> ReadPrefix(const fs::path& path, size_t limit) = 0;
     // The size of a regular file, or nothing when there is none.
-    virtual std::optional<uint64_t> Size(const fs::path& path);
+    virtual std::optional<uint64_t> Size(const fs::path& path) = 0;
     // The file to read piece by piece, or nothing when it cannot be opened.
     // Its Read throws FileReadError when the system fails part way.
-    virtual std::unique_ptr<ByteSource> OpenRead(const fs::path& path);
-    // Writes the whole file or nothing: the bytes go to a temporary file in
-    // the same folder, are flushed to disk and then renamed over the old file.
-    // On failure the previous file is untouched and no temporary is left.
+    virtual std::unique_ptr<ByteSource> OpenRead(const fs::path& path) = 0;
+    // Writes the whole file or nothing: staged beside its target and
+    // committed over the old file. On failure the previous file is untouched
+    // and no temporary is left.
     virtual bool WriteAtomic(const fs::path& path, std::span<const uint8_t> bytes);
 
     // Two-phase form of WriteAtomic for saves that replace several files
@@ -50,22 +52,22 @@ public:
         fs::path target;
         fs::path temp;
     };
-    virtual std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes);
-    virtual bool Commit(const Staged& staged);
-    virtual void Discard(const Staged& staged);
+    virtual std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) = 0;
+    virtual bool Commit(const Staged& staged) = 0;
+    virtual void Discard(const Staged& staged) = 0;
     // Creates the folder and its parents where missing.
-    virtual bool MakeDirs(const fs::path& dir);
+    virtual bool MakeDirs(const fs::path& dir) = 0;
     // Removes the temporary files that saves interrupted by a crash or a
     // kill left in the folder (those of processes no longer running);
     // returns how many.
-    virtual size_t RemoveStaleTemporaries(const fs::path& folder);
+    virtual size_t RemoveStaleTemporaries(const fs::path& folder) = 0;
     // Stages a copy of the file `from` to be committed as `to`.
-    virtual std::optional<Staged> StageCopy(const fs::path& from, const fs::path& to);
+    virtual std::optional<Staged> StageCopy(const fs::path& from, const fs::path& to) = 0;
     // Renames a file; false (and the file left where it was) on failure.
-    virtual bool Rename(const fs::path& from, const fs::path& to);
-    virtual bool Remove(const fs::path& path);
+    virtual bool Rename(const fs::path& from, const fs::path& to) = 0;
+    virtual bool Remove(const fs::path& path) = 0;
     // Makes the renames in a folder durable.
-    virtual void SyncFolder(const fs::path& folder);
+    virtual void SyncFolder(const fs::path& folder) = 0;
 
     // What the system said about the last failed operation, with the file:
     // "No space left on device：/stations/A/x86/Section.le".
@@ -81,6 +83,25 @@ protected:
     void SetLastError(int error, const fs::path& path);
     std::string lastError_;
     int lastErrno_ = 0;
+};
+
+// The files on disk: a write goes to a temporary file in the same folder,
+// is flushed to disk and then renamed over the old file.
+class PosixFileStore : public FileStore {
+public:
+    std::optional<std::vector<uint8_t>> Read(const fs::path& path) override;
+    std::optional<std::vector<uint8_t>> ReadPrefix(const fs::path& path, size_t limit) override;
+    std::optional<uint64_t> Size(const fs::path& path) override;
+    std::unique_ptr<ByteSource> OpenRead(const fs::path& path) override;
+    std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) override;
+    bool Commit(const Staged& staged) override;
+    void Discard(const Staged& staged) override;
+    bool MakeDirs(const fs::path& dir) override;
+    size_t RemoveStaleTemporaries(const fs::path& folder) override;
+    std::optional<Staged> StageCopy(const fs::path& from, const fs::path& to) override;
+    bool Rename(const fs::path& from, const fs::path& to) override;
+    bool Remove(const fs::path& path) override;
+    void SyncFolder(const fs::path& folder) override;
 };
 
 // Files kept in memory: for fuzzing and for tests that must not touch the disk.
@@ -183,10 +204,8 @@ std::optional<std::vector<uint8_t>> ReadAtMost(FileStore& files, const fs::path&
 // "MESSAGE：CAUSE", or the message alone when there is no cause to tell.
 std::string WithCause(const std::string& message, const std::string& cause);
 
-// The store used unless a caller installs another.
-FileStore& DefaultFileStore();
-
-// Convenience wrappers on the default store.
+// One file read or written on disk, for callers that hold no store of
+// their own (pictures, the recovery notes).
 std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path);
 bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes);
 

@@ -10,6 +10,14 @@
 
 namespace velkor {
 
+CVelkorDoc::CVelkorDoc(Interaction& ui)
+    : ui_(&ui),
+      ownFiles_(std::make_unique<PosixFileStore>()),
+      files_(ownFiles_.get()),
+      tableSteps_(DefaultTableFileSteps()) {
+    ownDrawing_.messages = &ui;
+}
+
 CVelkorDoc::CVelkorDoc(Interaction& ui, FileStore& files)
     : ui_(&ui), files_(&files), tableSteps_(DefaultTableFileSteps()) {
     ownDrawing_.messages = &ui;

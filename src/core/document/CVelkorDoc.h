@@ -53,7 +53,10 @@ std::vector<TableFileStep> DefaultTableFileSteps();
 // are the document's own members (doc.hasLogicSections ...).
 class CVelkorDoc : public StationSettings {
 public:
-    explicit CVelkorDoc(Interaction& ui, FileStore& files = DefaultFileStore());
+    // A document reads and writes the files on disk through a store of its
+    // own, or through the store given (a test's memory, a failing store).
+    explicit CVelkorDoc(Interaction& ui);
+    CVelkorDoc(Interaction& ui, FileStore& files);
     ~CVelkorDoc();
     CVelkorDoc(const CVelkorDoc&) = delete;
     CVelkorDoc& operator=(const CVelkorDoc&) = delete;
@@ -213,6 +216,7 @@ private:
     std::vector<uint8_t> Store(std::vector<uint8_t>& companion) const;
 
     Interaction* ui_;
+    std::unique_ptr<FileStore> ownFiles_;
     FileStore* files_;
     FileBatch* batch_ = nullptr;  // the output batch open on this document
     DrawingContext ownDrawing_;

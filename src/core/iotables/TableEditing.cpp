@@ -200,17 +200,17 @@ bool ConfirmSectionCombinations(IoTables& t, const std::vector<std::array<std::u
         for (size_t j = 0; j < 3; ++j) {
             if (cells[j].empty()) continue;
             ++count;
-            e.SetText(4 + 16 * j, 16, cells[j]);
+            e.SetText(io::kComboNames + io::kNameBytes * j, io::kNameBytes, cells[j]);
             const Row* row = names.Find(cells[j]);
             if (!row) {
                 ui.Warning(kMsgCombinationNotFound);
                 if (failedRow) *failedRow = r;
                 return false;
             }
-            e.SetU16(52 + 2 * j, row->U16(io::kAddress));
-            e.SetU16(58 + 2 * j, row->U16(io::kSectionGJ));
+            e.SetU16(io::kComboAddresses + 2 * j, row->U16(io::kAddress));
+            e.SetU16(io::kComboGJ + 2 * j, row->U16(io::kSectionGJ));
         }
-        e.SetU32(0, count);
+        e.SetU32(io::kComboCount, count);
         built.push_back(std::move(e));
     }
     t.combinations = std::move(built);

@@ -163,7 +163,7 @@ Status TakeTextTable(const TextTable& table, TableGrid& grid) {
             // A new row takes its name (and a signal its type) at once, as
             // the dialogs for new switches and signals give them.
             TableGrid::NewRow input{FromUtf8(text(0)), 0xFFFF};
-            if (desc.table == kSignalTable)
+            if (desc.table.IsInput(kSignalTable))
                 input.signalType = SignalTypeFromName(FromUtf8(text(6)));
             grid.Append(input);
         }

@@ -24,7 +24,7 @@ constexpr const char* kSignalRelayHeaders[10] = {"LXJ", "ZXJ", "DXJ", "TXJ", "LU
 GridDesc MakeDesc(int table, int width, std::vector<const char*> headers,
                   std::vector<const char*> relays, int firstWidth = 80) {
     const RecordDesc& record = InputRecordDesc(table);
-    GridDesc d{table, InputTableTitle(table), width, {}};
+    GridDesc d{TableId::Input(table), InputTableTitle(table), width, {}};
     for (const char* h : headers) {
         const FieldDesc* f = record.Field(h);
         Kind kind = f->format == FieldFormat::Text      ? Kind::Text
@@ -83,7 +83,7 @@ const GridDesc& InputGridDesc(int table) {
 const GridDesc& CombinationGridDesc() {
     static const GridDesc desc = [] {
         const RecordDesc& record = MutiSectionDesc();
-        GridDesc d{-1, "区段组合", 0, {}};
+        GridDesc d{TableId::Combinations(), "区段组合", 0, {}};
         for (const char* h : {"区段-1", "区段-2", "区段-3"})
             d.columns.push_back({h, record.Field(h), Kind::Text, -1, 60});
         return d;
@@ -100,7 +100,7 @@ const GridDesc& CodeGridDesc(int codeTable) {
         std::array<GridDesc, kSiemensTableCount + 1> d;
         const auto make = [](const RecordDesc& record, const char* title, int width, int column,
                              int code) {
-            GridDesc g{-2, title, width, {}, code};
+            GridDesc g{TableId::Code(code), title, width, {}};
             for (const FieldDesc& f : record.fields) {
                 g.columns.push_back({f.header, &f,
                                      f.type == FieldType::Text ? Kind::Text : Kind::Decimal, -1,
@@ -108,23 +108,29 @@ const GridDesc& CodeGridDesc(int codeTable) {
             }
             return g;
         };
-        d[0] = make(PhysicalSectionCodeDesc(), "西门子物理区段码位表", 524, 120, -1);
+        d[0] =
+            make(PhysicalSectionCodeDesc(), "西门子物理区段码位表", 524, 120, kPhysicalSectionCode);
         for (int i = 0; i < kSiemensTableCount; ++i)
             d[static_cast<size_t>(i + 1)] = make(CodeTableDesc(i), kTitles[i], kWidths[i], 90, i);
         return d;
     }();
-    return descs[static_cast<size_t>(codeTable + 1)];
+    return descs[static_cast<size_t>(codeTable - kPhysicalSectionCode)];
+}
+
+const GridDesc& GridDescOf(TableId table) {
+    if (table.IsCode()) return CodeGridDesc(table.index);
+    return table.IsInput() ? InputGridDesc(table.index) : CombinationGridDesc();
 }
 
 int InputTableByName(std::string_view name) {
     const auto id = TableByName(name);
-    return id && id->kind == TableId::Kind::Input ? id->index : -1;
+    return id && id->IsInput() ? id->index : -1;
 }
 
 namespace {
 // The number field of a code table's rows.
 size_t CodeNumberOffset(int codeTable) {
-    return codeTable < 0 ? PhysicalSectionCodeDesc().Field("物理区段编号")->offset : 0;
+    return codeTable == kPhysicalSectionCode ? code::kPhysicalNumber : code::kNumber;
 }
 }  // namespace
 
@@ -143,7 +149,7 @@ TableGrid::Colour TableGrid::CellColour(size_t row, size_t column) const {
 void TableGrid::FromRecord(const Row& record, GridRow& row) const {
     row.record = record;
     row.cells.assign(desc_.columns.size(), {});
-    const int type = desc_.table == kSignalTable ? record.U16(io::kSignalType) : -1;
+    const int type = desc_.table.IsInput(kSignalTable) ? record.U16(io::kSignalType) : -1;
     for (size_t i = 0; i < desc_.columns.size(); ++i) {
         const GridColumn& c = desc_.columns[i];
         const FieldDesc& f = *c.field;
@@ -215,11 +221,11 @@ Row TableGrid::ToRecord(const GridRow& row, bool report) const {
 void TableGrid::Load(const std::vector<Row>& records) {
     rows_.clear();
     current = -1;
-    if (desc_.table == -1) {
+    if (desc_.table == TableId::Combinations()) {
         // A combination shows as many of its names as it counts.
         for (const Row& entry : records) {
             GridRow row{std::vector<std::string>(3), entry};
-            const uint32_t count = entry.U32(0);
+            const uint32_t count = entry.U32(io::kComboCount);
             for (size_t k = 0; k < 3; ++k) {
                 if (k == 0 || k < count) {
                     const FieldDesc& f = *desc_.columns[k].field;
@@ -314,7 +320,7 @@ void TableGrid::SetRelay(size_t row, size_t column, uint16_t board, uint16_t pos
 }
 
 bool TableGrid::NewRowNeedsDialog() const {
-    return desc_.table == kSwitchTable || desc_.table == kSignalTable;
+    return desc_.table.IsInput(kSwitchTable) || desc_.table.IsInput(kSignalTable);
 }
 
 void TableGrid::InsertRow(size_t position, const NewRow& input) {
@@ -322,19 +328,20 @@ void TableGrid::InsertRow(size_t position, const NewRow& input) {
     GridRow row;
     if (desc_.IsCodeTable()) {
         // A code row of the dialog's defaults, numbered by its position.
-        Row record = desc_.codeTable < 0 ? CodeTables::NewPhysicalRow()
-                                         : CodeTables::NewDialogRow(desc_.codeTable);
-        record.SetU16(CodeNumberOffset(desc_.codeTable), static_cast<uint16_t>(position));
+        const int code = desc_.table.index;
+        Row record = code == kPhysicalSectionCode ? CodeTables::NewPhysicalRow()
+                                                  : CodeTables::NewDialogRow(code);
+        record.SetU16(CodeNumberOffset(code), static_cast<uint16_t>(position));
         FromRecord(record, row);
-    } else if (desc_.table < 0) {
+    } else if (!desc_.table.IsInput()) {
         row.cells.assign(3, {});
         row.record = Row(MutiSectionDesc().size);
     } else {
-        Row record = NewEditorRow(desc_.table, static_cast<uint16_t>(position));
+        Row record = NewEditorRow(desc_.table.index, static_cast<uint16_t>(position));
         // The logic-section grid shows no 按钮号: its new rows have none.
-        if (desc_.table == kLogicSectionTable) record.SetU16(io::kButton, 0xFFFF);
+        if (desc_.table.IsInput(kLogicSectionTable)) record.SetU16(io::kButton, 0xFFFF);
         if (NewRowNeedsDialog()) record.SetName(input.name);
-        if (desc_.table == kSignalTable) record.SetU16(io::kSignalType, input.signalType);
+        if (desc_.table.IsInput(kSignalTable)) record.SetU16(io::kSignalType, input.signalType);
         FromRecord(record, row);
     }
     rows_.insert(rows_.begin() + static_cast<long>(position), std::move(row));
@@ -342,7 +349,7 @@ void TableGrid::InsertRow(size_t position, const NewRow& input) {
 
 void TableGrid::Renumber(size_t first, int delta) {
     if (desc_.IsCodeTable()) {
-        const size_t o = CodeNumberOffset(desc_.codeTable);
+        const size_t o = CodeNumberOffset(desc_.table.index);
         for (size_t i = first; i < rows_.size(); ++i) {
             Row record = ToRecord(rows_[i], false);
             record.SetU16(o, static_cast<uint16_t>(record.U16(o) + delta));
@@ -353,9 +360,9 @@ void TableGrid::Renumber(size_t first, int delta) {
     for (size_t i = first; i < rows_.size(); ++i) {
         Row record = ToRecord(rows_[i], false);
         const uint16_t button = record.U16(io::kButton);
-        AssignAddresses(desc_.table, record,
+        AssignAddresses(desc_.table.index, record,
                         static_cast<uint16_t>(record.U16(io::kAddress) + delta));
-        if (desc_.table == kLogicSectionTable) record.SetU16(io::kButton, button);
+        if (desc_.table.IsInput(kLogicSectionTable)) record.SetU16(io::kButton, button);
         FromRecord(record, rows_[i]);
     }
 }
@@ -365,15 +372,15 @@ bool TableGrid::Insert(const NewRow& input) {
     const size_t at = static_cast<size_t>(current);
     current = -1;
     // An ElementCode row takes the number of the row it goes before.
-    const bool element = desc_.IsCodeTable() && desc_.codeTable == kElementCode;
-    const uint16_t selected = element ? ToRecord(rows_[at], false).U16(0) : 0;
+    const bool element = desc_.table.IsCode(kElementCode);
+    const uint16_t selected = element ? ToRecord(rows_[at], false).U16(code::kNumber) : 0;
     InsertRow(at, input);
     if (element) {
         Row record = ToRecord(rows_[at], false);
-        record.SetU16(0, selected);
+        record.SetU16(code::kNumber, selected);
         FromRecord(record, rows_[at]);
     }
-    if (desc_.table >= 0 || desc_.IsCodeTable()) Renumber(at + 1, +1);
+    if (desc_.table != TableId::Combinations()) Renumber(at + 1, +1);
     return true;
 }
 
@@ -381,14 +388,14 @@ bool TableGrid::Delete() {
     if (current < 0 || static_cast<size_t>(current) >= rows_.size()) return false;
     const size_t at = static_cast<size_t>(current);
     current = -1;
-    if (desc_.table == -1) {
+    if (desc_.table == TableId::Combinations()) {
         rows_.erase(rows_.begin() + static_cast<long>(at));
         return true;
     }
     if (!ui_.AskYesNo(kMsgConfirmDelete)) return false;
     rows_.erase(rows_.begin() + static_cast<long>(at));
     // SwitchCode and ElementCode keep the numbers of the rows after it.
-    if (desc_.IsCodeTable() && desc_.codeTable != kSwitSectCode) return true;
+    if (desc_.IsCodeTable() && !desc_.table.IsCode(kSwitSectCode)) return true;
     Renumber(at, -1);
     return true;
 }
@@ -449,11 +456,7 @@ std::optional<std::u16string> NewSwitchName(std::u16string_view name, bool doubl
 
 void StoreCodeTable(CVelkorDoc& doc, int codeTable, std::vector<Row> rows) {
     DocumentEdit edit(doc, CodeGridDesc(codeTable).title, DocumentEdit::Scope::InputTables);
-    if (codeTable < 0) {
-        doc.codes.physical = std::move(rows);
-    } else {
-        doc.codes.Table(codeTable) = std::move(rows);
-    }
+    doc.codes.Table(codeTable) = std::move(rows);
     edit.Commit();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/Interaction.h"
+#include "iotables/TableNames.h"
 #include "tables/IoTables.h"
 
 namespace velkor {
@@ -35,17 +36,18 @@ struct GridColumn {
 // A table dialog: which table, its title, its window width and its columns
 // in order. Built from the record descriptions of the tables.
 struct GridDesc {
-    int table;  // the input-table index; -1 for the section combinations, -2 for a code table
+    TableId table;
     const char* title;
     int windowWidth;
     std::vector<GridColumn> columns;
-    int codeTable = 0;  // a code table's index; -1 for PhysicalSectionCode
-    bool IsCodeTable() const { return table == -2; }
+    bool IsCodeTable() const { return table.IsCode(); }
 };
+// The dialog of an input table, the section combinations or a code table
+// (the relation has none); a code table's shows every field in record
+// order, numbers in decimal.
+const GridDesc& GridDescOf(TableId table);
 const GridDesc& InputGridDesc(int table);
 const GridDesc& CombinationGridDesc();
-// The dialog of a code table (its index, -1 for PhysicalSectionCode): every
-// field in record order, numbers in decimal.
 const GridDesc& CodeGridDesc(int codeTable);
 // The input table of any of its names (see TableByName), or -1.
 int InputTableByName(std::string_view name);

@@ -1,6 +1,7 @@
 #include "iotables/TableNames.h"
 
 #include <cctype>
+#include <utility>
 
 #include "document/CVelkorDoc.h"
 #include "iotables/TableGrid.h"
@@ -11,37 +12,61 @@ namespace velkor {
 
 namespace {
 
-struct Names {
-    TableId id;
-    std::vector<std::string> names;  // the first is the one `tables` prints
-};
-
-const std::vector<Names>& NameTable() {
-    static const std::vector<Names> table = [] {
-        std::vector<Names> t;
-        static constexpr const char* kShort[kInputTableCount] = {"section", "switch",  "signal",
-                                                                 "logic",   "lingsan", "station"};
-        static constexpr const char* kRibbon[kInputTableCount] = {
-            "区段", "道岔", "信号机", "逻辑区段", "零散信息", "车站信息表"};
-        static constexpr const char* kStems[kInputTableCount] = {
-            "Section", "Switch", "Signal", "LogicSection", "LingSan", "Station"};
-        for (int i = 0; i < kInputTableCount; ++i) {
-            t.push_back(
-                {{TableId::Kind::Input, i},
-                 {kShort[i], kRibbon[i], kStems[i], InputTableTitle(i), InputRecordDesc(i).name}});
-        }
-        t.push_back({{TableId::Kind::Combination, 0},
-                     {"muti", "区段组合", "MutiSection", MutiSectionDesc().name}});
+std::vector<TableInfo> Build() {
+    std::vector<TableInfo> t;
+    static constexpr const char* kShort[kInputTableCount] = {"section", "switch",  "signal",
+                                                             "logic",   "lingsan", "station"};
+    static constexpr const char* kRibbon[kInputTableCount] = {"区段",     "道岔",     "信号机",
+                                                              "逻辑区段", "零散信息", "车站信息表"};
+    static constexpr const char* kStems[kInputTableCount] = {"Section",      "Switch",  "Signal",
+                                                             "LogicSection", "LingSan", "Station"};
+    // An input table's rows are added, inserted and deleted from the context
+    // menu, which also exchanges them with a workbook.
+    const TableActions input{.append = true,
+                             .insert = true,
+                             .remove = true,
+                             .exportWorkbook = true,
+                             .importWorkbook = true};
+    for (int i = 0; i < kInputTableCount; ++i) {
+        const TableId id = TableId::Input(i);
         t.push_back(
-            {{TableId::Kind::Relation, 0}, {"relation", "Relation", AddressRelationDesc().name}});
-        t.push_back(
-            {{TableId::Kind::Code, -1}, {PhysicalSectionCodeDesc().name, CodeGridDesc(-1).title}});
-        for (int i = 0; i < kSiemensTableCount; ++i) {
-            t.push_back({{TableId::Kind::Code, i}, {CodeTableDesc(i).name, CodeGridDesc(i).title}});
-        }
-        return t;
-    }();
-    return table;
+            {id,
+             {kShort[i], kRibbon[i], kStems[i], InputTableTitle(i), InputRecordDesc(i).name},
+             InputTableTitle(i),
+             &InputRecordDesc(i),
+             &GridDescOf(id),
+             input});
+    }
+    t.push_back({TableId::Combinations(),
+                 {"muti", "区段组合", "MutiSection", MutiSectionDesc().name},
+                 "区段组合",
+                 &MutiSectionDesc(),
+                 &CombinationGridDesc(),
+                 {.append = true, .remove = true, .confirm = true}});
+    t.push_back({TableId::Relation(),
+                 {"relation", "Relation", AddressRelationDesc().name},
+                 "",
+                 &AddressRelationDesc(),
+                 nullptr,
+                 {}});
+    // The code tables keep the menu items of their own dialogs: SwitSectCode
+    // is not built but edited, ElementCode is built and edited, SwitchCode's
+    // rows can be deleted.
+    for (int code = kPhysicalSectionCode; code < kSiemensTableCount; ++code) {
+        const TableId id = TableId::Code(code);
+        const bool edited = code == kSwitSectCode || code == kElementCode;
+        t.push_back({id,
+                     {CodeTableDesc(code).name, CodeGridDesc(code).title},
+                     CodeGridDesc(code).title,
+                     &CodeTableDesc(code),
+                     &GridDescOf(id),
+                     {.build = code != kSwitSectCode,
+                      .append = edited,
+                      .insert = edited,
+                      .remove = edited || code == kSwitchCode,
+                      .exportWorkbook = true}});
+    }
+    return t;
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -57,24 +82,31 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string TableId::Name() const {
-    for (const Names& n : NameTable()) {
-        if (n.id == *this) return n.names.front();
-    }
-    return {};
+const std::vector<TableInfo>& TableRegistry() {
+    static const std::vector<TableInfo> tables = Build();
+    return tables;
 }
+
+const TableInfo& Table(TableId table) {
+    for (const TableInfo& t : TableRegistry()) {
+        if (t.id == table) return t;
+    }
+    return TableRegistry().front();
+}
+
+std::string TableId::Name() const { return Table(*this).names.front(); }
 
 const std::vector<TableId>& AllTables() {
     static const std::vector<TableId> all = [] {
         std::vector<TableId> ids;
-        for (const Names& n : NameTable()) ids.push_back(n.id);
+        for (const TableInfo& t : TableRegistry()) ids.push_back(t.id);
         return ids;
     }();
     return all;
 }
 
 std::optional<TableId> TableByName(std::string_view name) {
-    for (const Names& n : NameTable()) {
+    for (const TableInfo& n : TableRegistry()) {
         for (const std::string& candidate : n.names) {
             if (SameName(name, candidate)) return n.id;
         }
@@ -93,26 +125,18 @@ const std::vector<Row>& TableRows(const CVelkorDoc& doc, TableId table) {
         case TableId::Kind::Code:
             break;
     }
-    return table.index < 0 ? doc.codes.physical : doc.codes.Table(table.index);
+    return doc.codes.Table(table.index);
 }
 
-const RecordDesc& TableRecord(TableId table) {
-    switch (table.kind) {
-        case TableId::Kind::Input:
-            return InputRecordDesc(table.index);
-        case TableId::Kind::Combination:
-            return MutiSectionDesc();
-        case TableId::Kind::Relation:
-            return AddressRelationDesc();
-        case TableId::Kind::Code:
-            break;
-    }
-    return table.index < 0 ? PhysicalSectionCodeDesc() : CodeTableDesc(table.index);
+std::vector<Row>& TableRows(CVelkorDoc& doc, TableId table) {
+    return const_cast<std::vector<Row>&>(TableRows(std::as_const(doc), table));
 }
+
+const RecordDesc& TableRecord(TableId table) { return *Table(table).record; }
 
 std::string TableNamesHelp() {
     std::string help;
-    for (const Names& n : NameTable()) {
+    for (const TableInfo& n : TableRegistry()) {
         if (!help.empty()) help += ", ";
         // An input table and the combinations by their Chinese and short
         // names; the others by their file stems.

@@ -1,31 +1,73 @@
 #pragma once
-// One vocabulary for naming a table on the command line or in a test: every
-// command that takes a table takes the same names.
+// The tables of a station declared once: how every command, dialog and
+// export names a table, its title, its record description, its dialog's
+// grid, and what its dialog lets a user do.
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tables/CodeTables.h"
+#include "tables/IoTables.h"
+
 namespace velkor {
 
 class CVelkorDoc;
 class Row;
 struct RecordDesc;
+struct GridDesc;
 
 struct TableId {
     enum class Kind { Input, Combination, Relation, Code };
     Kind kind = Kind::Input;
-    // The input table (Kind::Input) or the code table, -1 for
-    // PhysicalSectionCode (Kind::Code); 0 otherwise.
+    // The input table (Kind::Input) or the code table, kPhysicalSectionCode
+    // included (Kind::Code); 0 otherwise.
     int index = 0;
+
+    static constexpr TableId Input(int table) { return {Kind::Input, table}; }
+    static constexpr TableId Code(int table) { return {Kind::Code, table}; }
+    static constexpr TableId Combinations() { return {Kind::Combination, 0}; }
+    static constexpr TableId Relation() { return {Kind::Relation, 0}; }
+    bool IsInput() const { return kind == Kind::Input; }
+    bool IsCode() const { return kind == Kind::Code; }
+    bool IsInput(int table) const { return IsInput() && index == table; }
+    bool IsCode(int table) const { return IsCode() && index == table; }
 
     // The name `tables` prints above the table and lists first.
     std::string Name() const;
     bool operator==(const TableId&) const = default;
 };
 
+// What a table's dialog offers in its menus, and how it ends; velkor-cli's
+// table-export and table-import take the tables whose dialogs export and
+// import.
+struct TableActions {
+    bool build = false;           // 创建码位表
+    bool append = false;          // 添加
+    bool insert = false;          // 插入
+    bool remove = false;          // 删除
+    bool exportWorkbook = false;  // 导出Excel
+    bool importWorkbook = false;  // 从Excel导入
+    // 确定 and 取消 end the dialog; otherwise the close box stores the grid.
+    bool confirm = false;
+};
+
+struct TableInfo {
+    TableId id;
+    // Every name a command takes: the first is the one `tables` prints, then
+    // the ribbon's Chinese name, the dialog's title, the file stem and the
+    // record name, as far as the table has them.
+    std::vector<std::string> names;
+    const char* title;         // the dialog's title; the relation has no dialog
+    const RecordDesc* record;  // its stored rows
+    const GridDesc* grid;      // its dialog's columns; null for the relation
+    TableActions actions;
+};
+
 // Every table in the order `tables` prints them.
+const std::vector<TableInfo>& TableRegistry();
+const TableInfo& Table(TableId table);
 const std::vector<TableId>& AllTables();
 
 // A table by any of its names: the ribbon's Chinese name, the dialog's
@@ -34,6 +76,7 @@ const std::vector<TableId>& AllTables();
 std::optional<TableId> TableByName(std::string_view name);
 
 // The table's rows in the station, and the description of its records.
+std::vector<Row>& TableRows(CVelkorDoc& doc, TableId table);
 const std::vector<Row>& TableRows(const CVelkorDoc& doc, TableId table);
 const RecordDesc& TableRecord(TableId table);
 

@@ -560,7 +560,7 @@ using RowDiffSink = std::function<void(Difference::Action, std::string subject, 
                                        std::optional<size_t> before, std::optional<size_t> after)>;
 void CompareRows(TableId table, const std::vector<Row>& rowsA, const std::vector<Row>& rowsB,
                  const RowDiffSink& diff) {
-    const bool signal = table == TableId{TableId::Kind::Input, kSignalTable};
+    const bool signal = table == TableId::Input(kSignalTable);
     const RecordDesc& desc = TableRecord(table);
     const auto a = SplitTable(TableAsText(desc, rowsA, signal));
     const auto b = SplitTable(TableAsText(desc, rowsB, signal));
@@ -680,14 +680,13 @@ std::optional<TableId> TableOfFile(const std::string& relative) {
     const std::string folder = PathToUtf8(p.parent_path());
     if (folder == "x86") {
         for (int i = 0; i < kInputTableCount; ++i) {
-            if (PathToUtf8(fs::path(InputTableLeName(i)).stem()) == stem)
-                return TableId{TableId::Kind::Input, i};
+            if (PathToUtf8(fs::path(InputTableLeName(i)).stem()) == stem) return TableId::Input(i);
         }
-        if (stem == "MutiSection") return TableId{TableId::Kind::Combination, 0};
-        if (stem == "Relation") return TableId{TableId::Kind::Relation, 0};
+        if (stem == "MutiSection") return TableId::Combinations();
+        if (stem == "Relation") return TableId::Relation();
     } else if (folder == "x86/ATP") {
         for (const TableId& t : AllTables()) {
-            if (t.kind == TableId::Kind::Code && TableRecord(t).name == stem) return t;
+            if (t.IsCode() && TableRecord(t).name == stem) return t;
         }
     }
     return std::nullopt;

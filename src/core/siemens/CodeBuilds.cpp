@@ -8,10 +8,7 @@
 
 namespace velkor {
 
-namespace {
-// ElementCode fields.
-constexpr size_t kElName = 2, kElNameBytes = 64, kElKind = 82, kElAddress = 96;
-}  // namespace
+namespace {}  // namespace
 
 std::optional<std::vector<Row>> BuildPhysicalSectionCode(const CVelkorDoc& doc) {
     // Nothing to build from: a table of one row of zeros would look built.
@@ -24,21 +21,23 @@ std::optional<std::vector<Row>> BuildPhysicalSectionCode(const CVelkorDoc& doc) 
     grid.reserve(doc.codes.physical.size() + 1);
     Row pending(PhysicalSectionCodeDesc().size);  // empty name, numbers 0
     for (const Row& t : doc.codes.Table(kTrackSectionCode)) {
-        const std::string physical = t.TextGbk(22, 16);
-        if (physical != pending.TextGbk(0, 16)) {
-            if (!pending.TextGbk(0, 16).empty()) grid.push_back(pending);
+        const std::string physical = t.TextGbk(code::kTrackPhysicalName, code::kNameBytes);
+        const std::string pendingName = pending.TextGbk(code::kPhysicalName, code::kNameBytes);
+        if (physical != pendingName) {
+            if (!pendingName.empty()) grid.push_back(pending);
             pending = Row(PhysicalSectionCodeDesc().size);
-            StoreFixedTextGbk(pending.Bytes().subspan(0, 16), physical);
-            pending.SetU16(16, t.U16(38));
-            pending.SetU16(18, t.U16(0));
-            pending.SetU16(20, t.U16(0));
+            StoreFixedTextGbk(pending.Bytes().subspan(code::kPhysicalName, code::kNameBytes),
+                              physical);
+            pending.SetU16(code::kPhysicalNumber, t.U16(code::kTrackPhysicalAddress));
+            pending.SetU16(code::kPhysicalFirst, t.U16(code::kNumber));
+            pending.SetU16(code::kPhysicalLast, t.U16(code::kNumber));
         } else {
             // Also for the first, empty pending row: the run counts rows.
-            const int64_t end = int64_t{pending.U16(20)} + 1;
+            const int64_t end = int64_t{pending.U16(code::kPhysicalLast)} + 1;
             if (!NumberFits(doc.UI(), "PhysicalSectionCode", grid.size() + 1, "终止编号", end,
                             kLargestNumber))
                 return std::nullopt;
-            pending.SetU16(20, static_cast<uint16_t>(end));
+            pending.SetU16(code::kPhysicalLast, static_cast<uint16_t>(end));
         }
     }
     grid.push_back(pending);
@@ -59,18 +58,18 @@ void BuildTrackSectionCode(CVelkorDoc& doc) {
     for (const Row& s : doc.io.Table(kSectionTable))
         sectionAddress.Insert(s.Name(), s.U16(io::kAddress));
     for (const Row& e : doc.codes.Table(kElementCode)) {
-        if (e.U16(kElKind) != 207) continue;
+        if (e.U16(code::kElementKindId) != 207) continue;
         Row r = CodeTables::NewRow(kTrackSectionCode);
-        const std::u16string name = e.Text(kElName, kElNameBytes);
+        const std::u16string name = e.Text(code::kName, code::kElementNameBytes);
         const std::u16string physical = name.empty() ? name : name.substr(0, name.size() - 1);
-        r.SetU16(0, e.U16(kElAddress));
-        r.SetText(2, 16, name);
-        r.SetU16(18, 207);
-        r.SetU16(20, 0);
-        r.SetText(22, 16, physical);
+        r.SetU16(code::kNumber, e.U16(code::kElementAddress));
+        r.SetText(code::kName, code::kNameBytes, name);
+        r.SetU16(code::kTrackElementClass, 207);
+        r.SetU16(code::kTrackElementIndex, 0);
+        r.SetText(code::kTrackPhysicalName, code::kNameBytes, physical);
         const uint16_t* section = sectionAddress.Find(physical);
-        r.SetU16(38, section ? *section : uint16_t{0xFFFF});
-        r.SetU16(40, 0);
+        r.SetU16(code::kTrackPhysicalAddress, section ? *section : uint16_t{0xFFFF});
+        r.SetU16(code::kTrackDirection, 0);
         rows.push_back(std::move(r));
     }
     DocumentEdit(doc, "创建码位表", table, std::move(rows)).Commit();
@@ -81,10 +80,10 @@ void BuildCrossCode(CVelkorDoc& doc) {
     std::vector<Row> rows;
     rows.reserve(table.size());
     for (const Row& e : doc.codes.Table(kElementCode)) {
-        if (e.U16(kElKind) != 203) continue;
+        if (e.U16(code::kElementKindId) != 203) continue;
         Row r = CodeTables::NewRow(kCrossCode);
-        r.SetU16(0, e.U16(kElAddress));
-        r.SetText(2, 16, e.Text(kElName, kElNameBytes));
+        r.SetU16(code::kNumber, e.U16(code::kElementAddress));
+        r.SetText(code::kName, code::kNameBytes, e.Text(code::kName, code::kElementNameBytes));
         rows.push_back(std::move(r));
     }
     DocumentEdit(doc, "创建码位表", table, std::move(rows)).Commit();
@@ -112,9 +111,9 @@ bool BuildSwitchCode(CVelkorDoc& doc) {
         if (!NumberFits(doc.UI(), "SwitchCode", i + 1, "Switch编号", static_cast<int64_t>(i),
                         kLargestNumber))
             return false;
-        r.SetU16(0, static_cast<uint16_t>(i));
-        r.SetText(2, 16, name);
-        if (const uint16_t* type = typeByName.Find(name)) r.SetU16(18, *type);
+        r.SetU16(code::kNumber, static_cast<uint16_t>(i));
+        r.SetText(code::kName, code::kNameBytes, name);
+        if (const uint16_t* type = typeByName.Find(name)) r.SetU16(code::kSwitchType, *type);
         built.push_back(std::move(r));
     }
     DocumentEdit(doc, "创建码位表", doc.codes.Table(kSwitchCode), std::move(built)).Commit();

@@ -267,14 +267,15 @@ bool ImportElements(CVelkorDoc& doc, const std::vector<Row>& read, bool appendMi
 
 std::optional<int> CodeTableByName(std::string_view name) {
     const auto id = TableByName(name);
-    if (!id || id->kind != TableId::Kind::Code) return std::nullopt;
+    if (!id || !id->IsCode()) return std::nullopt;
     return id->index;
 }
 
 Status WriteCodeTableWorkbook(const std::vector<Row>& rows, int codeTable, const fs::path& file,
                               FileStore& files) {
-    const RecordDesc& desc = codeTable < 0 ? PhysicalSectionCodeDesc() : CodeTableDesc(codeTable);
-    const int width = codeTable < 0 ? 120 : 90;  // the dialog's columns, pixels
+    const RecordDesc& desc = CodeTableDesc(codeTable);
+    // The dialog's columns, pixels.
+    const int width = codeTable == kPhysicalSectionCode ? 120 : 90;
     ExcelHelper x(files);
     x.NewWorkbook();
     const auto columns = static_cast<uint32_t>(desc.fields.size());

@@ -156,7 +156,8 @@ bool GenerateSiemensLogicTable(CVelkorDoc& doc) {
     for (const RailSwitch* sw : switches) switchByName.Insert(sw->nameLabel.text, sw);
     for (const Row& s : doc.codes.Table(kSwitchCode)) {
         Row r = NewLogicRow();
-        if (const RailSwitch* const* found = switchByName.Find(s.Text(2, 16))) {
+        if (const RailSwitch* const* found =
+                switchByName.Find(s.Text(code::kName, code::kNameBytes))) {
             const RailSwitch& w = **found;
             SetGbk(r, io::kName, 16, w.logic[0].NameGbk());
             SetGbk(r, io::kLogicPhysicalName, 16, w.switchSection.NameGbk());
@@ -170,9 +171,9 @@ bool GenerateSiemensLogicTable(CVelkorDoc& doc) {
     }
     for (const Row& x : doc.codes.Table(kCrossCode)) {
         Row r = NewLogicRow();
-        SetGbk(r, io::kName, 16, x.TextGbk(2, 16));
-        SetGbk(r, io::kLogicPhysicalName, 16, x.TextGbk(2, 16));
-        r.SetU16(io::kLogicPhysicalAddress, x.U16(26));
+        SetGbk(r, io::kName, 16, x.TextGbk(code::kName, code::kNameBytes));
+        SetGbk(r, io::kLogicPhysicalName, 16, x.TextGbk(code::kName, code::kNameBytes));
+        r.SetU16(io::kLogicPhysicalAddress, x.U16(code::kCrossSection));
         if (!address(r)) return false;
         bits.Place(r);
         logic.push_back(std::move(r));

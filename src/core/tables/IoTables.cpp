@@ -75,11 +75,15 @@ const RecordDesc& MutiSectionDesc() {
     static const RecordDesc desc{
         "MutiSectionEntry",
         64,
-        {F{0, D, 4, "个数", Dec, true}, F{4, T, 16, "区段-1", Txt, false},
-         F{20, T, 16, "区段-2", Txt, false}, F{36, T, 16, "区段-3", Txt, false},
-         F{52, W, 2, "地址号1", Dec, true}, F{54, W, 2, "地址号2", Dec, true},
-         F{56, W, 2, "地址号3", Dec, true}, F{58, W, 2, "GJ1", Hex, true},
-         F{60, W, 2, "GJ2", Hex, true}, F{62, W, 2, "GJ3", Hex, true}}};
+        {F{io::kComboCount, D, 4, "个数", Dec, true},
+         F{io::kComboNames, T, io::kNameBytes, "区段-1", Txt, false},
+         F{io::kComboNames + 16, T, io::kNameBytes, "区段-2", Txt, false},
+         F{io::kComboNames + 32, T, io::kNameBytes, "区段-3", Txt, false},
+         F{io::kComboAddresses, W, 2, "地址号1", Dec, true},
+         F{io::kComboAddresses + 2, W, 2, "地址号2", Dec, true},
+         F{io::kComboAddresses + 4, W, 2, "地址号3", Dec, true},
+         F{io::kComboGJ, W, 2, "GJ1", Hex, true}, F{io::kComboGJ + 2, W, 2, "GJ2", Hex, true},
+         F{io::kComboGJ + 4, W, 2, "GJ3", Hex, true}}};
     return desc;
 }
 

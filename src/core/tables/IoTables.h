@@ -52,6 +52,12 @@ inline constexpr size_t kLogicDirection = 44;
 inline constexpr size_t kLingsanRelay = 26;
 inline constexpr size_t kStationName = 26;
 inline constexpr size_t kStationNameBytes = 100;
+// A section combination (MutiSectionEntry): how many sections, then the
+// names, addresses and GJ relays of up to three.
+inline constexpr size_t kComboCount = 0;
+inline constexpr size_t kComboNames = 4;  // three names of kNameBytes
+inline constexpr size_t kComboAddresses = 52;
+inline constexpr size_t kComboGJ = 58;
 }  // namespace io
 
 // The record descriptions: the six input tables, the section combination

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@ uint16_t CellLeadingNumber(std::u16string_view text);
 class ExcelHelper {
 public:
     // Workbooks are read and written through `files`.
-    explicit ExcelHelper(FileStore& files = DefaultFileStore()) : files_(&files) {}
+    // Workbooks on disk, through a store of the helper's own.
+    ExcelHelper() : ownFiles_(std::make_unique<PosixFileStore>()), files_(ownFiles_.get()) {}
+    explicit ExcelHelper(FileStore& files) : files_(&files) {}
 
     // Opens a workbook file; the one already open is closed first, opening it
     // again does nothing. False (with the reason in LastError) when the file
@@ -61,6 +64,7 @@ public:
 
 private:
     WorkbookSheet* Current();
+    std::unique_ptr<FileStore> ownFiles_;
     FileStore* files_;
     std::optional<Workbook> book_;
     size_t current_ = 0;

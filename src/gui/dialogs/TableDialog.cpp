@@ -264,25 +264,12 @@ void NewSignalDialog::accept() {
     QDialog::accept();
 }
 
-TableDialog::TableDialog(CVelkorDoc& doc, int table, QWidget* parent)
-    : QDialog(parent), doc_(doc), table_(table) {
-    Build(table >= 0 ? InputGridDesc(table) : CombinationGridDesc());
-    grid_->Load(table >= 0 ? doc.io.Table(table) : doc.io.combinations);
+TableDialog::TableDialog(CVelkorDoc& doc, TableId table, QWidget* parent)
+    : QDialog(parent), doc_(doc), table_(table), actions_(Table(table).actions) {
+    Build(GridDescOf(table));
+    grid_->Load(TableRows(doc, table));
     model_.SetGrid(grid_.get());
-}
-
-TableDialog::TableDialog(CVelkorDoc& doc, const GridDesc& desc, QWidget* parent)
-    : QDialog(parent), doc_(doc), table_(-2) {
-    Build(desc);
-    const int code = desc.codeTable;
-    grid_->Load(code < 0 ? doc.codes.physical : doc.codes.Table(code));
-    model_.SetGrid(grid_.get());
-    AddCodeMenu();
-}
-
-std::unique_ptr<TableDialog> TableDialog::ForCodeTable(CVelkorDoc& doc, int codeTable,
-                                                       QWidget* parent) {
-    return std::unique_ptr<TableDialog>(new TableDialog(doc, CodeGridDesc(codeTable), parent));
+    if (IsCode()) AddCodeMenu();
 }
 
 void TableDialog::Build(const GridDesc& desc) {
@@ -298,8 +285,8 @@ void TableDialog::Build(const GridDesc& desc) {
         // IxL地址号.
         delegate->spaceLookUp = [this](const QString& text) -> std::optional<QString> {
             for (const Row& e : doc_.codes.Table(kElementCode)) {
-                if (QString::fromStdU16String(e.Text(2, 64)) == text)
-                    return QString::number(e.U16(96));
+                if (QString::fromStdU16String(e.Text(code::kName, code::kElementNameBytes)) == text)
+                    return QString::number(e.U16(code::kElementAddress));
             }
             return std::nullopt;
         };
@@ -325,31 +312,26 @@ void TableDialog::Build(const GridDesc& desc) {
     connect(view_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { EditCell(index.row(), index.column()); });
     layout->addWidget(view_);
-    if (table_ == -1) layout->addWidget(OkCancel(this));
+    if (actions_.confirm) layout->addWidget(OkCancel(this));
     resize(std::max(width + 40, desc.windowWidth), 680);
 }
 
 void TableDialog::AddCodeMenu() {
-    const int code = grid_->Desc().codeTable;
     auto* bar = new QMenuBar(this);
     bar->setObjectName(QStringLiteral("menu"));
     layout()->setMenuBar(bar);
-    // The items each table keeps; ElementCode's 添加 appends an empty row and
-    // PhysicalSectionCode's 导出Excel exports, as their sisters do.
-    const bool build = code != kSwitSectCode;
-    const bool add = code == kSwitSectCode || code == kElementCode;
-    const bool insert = add;
-    const bool remove = code == kSwitSectCode || code == kElementCode || code == kSwitchCode;
-    if (build) bar->addAction(QStringLiteral("创建码位表"), this, &TableDialog::BuildCodeTable);
-    if (add) bar->addAction(QStringLiteral("添加(&A)"), this, &TableDialog::AppendRow);
-    if (insert) bar->addAction(QStringLiteral("插入(&I)"), this, &TableDialog::InsertRow);
-    if (remove) bar->addAction(QStringLiteral("删除(&D)"), this, &TableDialog::DeleteRow);
-    bar->addAction(QStringLiteral("导出Excel"), this, &TableDialog::ExportWorkbook);
+    const TableActions& a = actions_;
+    if (a.build) bar->addAction(QStringLiteral("创建码位表"), this, &TableDialog::BuildCodeTable);
+    if (a.append) bar->addAction(QStringLiteral("添加(&A)"), this, &TableDialog::AppendRow);
+    if (a.insert) bar->addAction(QStringLiteral("插入(&I)"), this, &TableDialog::InsertRow);
+    if (a.remove) bar->addAction(QStringLiteral("删除(&D)"), this, &TableDialog::DeleteRow);
+    if (a.exportWorkbook)
+        bar->addAction(QStringLiteral("导出Excel"), this, &TableDialog::ExportWorkbook);
 }
 
 void TableDialog::BuildCodeTable() {
-    const int code = grid_->Desc().codeTable;
-    if (code < 0) {
+    const int code = table_.index;
+    if (code == kPhysicalSectionCode) {
         // Only the grid changes; closing the dialog stores it.
         if (!doc_.UI().AskYesNo("是否确定创建码位表？")) return;
         auto rows = BuildPhysicalSectionCode(doc_);
@@ -383,7 +365,7 @@ void TableDialog::BuildCodeTable() {
 
 std::optional<NewGridRow> TableDialog::AskNewRow() {
     if (!grid_->NewRowNeedsDialog()) return NewGridRow{};
-    if (table_ == kSwitchTable) {
+    if (table_.IsInput(kSwitchTable)) {
         SwitchNameDialog dialog(doc_.UI(), this);
         if (dialog.exec() != QDialog::Accepted) return std::nullopt;
         return NewGridRow{dialog.Name(), 0xFFFF};
@@ -400,7 +382,8 @@ void TableDialog::AppendRow() {
     model_.Reload();
     const int row = static_cast<int>(grid_->Rows()) - 1;
     // A table row without a name dialog is named in place.
-    if (table_ != -1 && !grid_->NewRowNeedsDialog()) view_->edit(model_.index(row, 0));
+    if (table_ != TableId::Combinations() && !grid_->NewRowNeedsDialog())
+        view_->edit(model_.index(row, 0));
 }
 
 void TableDialog::InsertRow() {
@@ -421,8 +404,8 @@ void TableDialog::ExportWorkbook() {
     if (IsCode()) {
         const auto file = doc_.UI().ChooseSaveFile("保存Excel文件", "Excel文件 (*.xls)");
         if (!file) return;
-        const Status s = WriteCodeTableWorkbook(grid_->Records(), grid_->Desc().codeTable,
-                                                PathFromUtf8(*file), doc_.Files());
+        const Status s = WriteCodeTableWorkbook(grid_->Records(), table_.index, PathFromUtf8(*file),
+                                                doc_.Files());
         if (!s) doc_.UI().Warning(s.Message());
         return;
     }
@@ -474,14 +457,15 @@ void TableDialog::ShowMenu(const QPoint& at) {
     }
     QMenu menu(QStringLiteral("IO设置"), this);
     menu.setObjectName(QStringLiteral("IO设置"));
-    menu.addAction(QStringLiteral("添加(&A)"), this, &TableDialog::AppendRow);
-    if (table_ >= 0) menu.addAction(QStringLiteral("插入(&I)"), this, &TableDialog::InsertRow);
-    menu.addAction(QStringLiteral("删除(&D)"), this, &TableDialog::DeleteRow);
-    if (table_ >= 0) {
-        menu.addSeparator();
+    const TableActions& a = actions_;
+    if (a.append) menu.addAction(QStringLiteral("添加(&A)"), this, &TableDialog::AppendRow);
+    if (a.insert) menu.addAction(QStringLiteral("插入(&I)"), this, &TableDialog::InsertRow);
+    if (a.remove) menu.addAction(QStringLiteral("删除(&D)"), this, &TableDialog::DeleteRow);
+    if (a.exportWorkbook || a.importWorkbook) menu.addSeparator();
+    if (a.exportWorkbook)
         menu.addAction(QStringLiteral("导出Excel..."), this, &TableDialog::ExportWorkbook);
+    if (a.importWorkbook)
         menu.addAction(QStringLiteral("从Excel导入..."), this, &TableDialog::ImportWorkbook);
-    }
     menu.exec(view_->viewport()->mapToGlobal(at));
 }
 
@@ -494,14 +478,14 @@ void TableDialog::SelectRow(int row) {
 
 void TableDialog::StoreTable() {
     if (IsCode()) {
-        StoreCodeTable(doc_, grid_->Desc().codeTable, grid_->Records());
+        StoreCodeTable(doc_, table_.index, grid_->Records());
         return;
     }
-    StoreInputTable(doc_, table_, grid_->Records());
+    StoreInputTable(doc_, table_.index, grid_->Records());
 }
 
 void TableDialog::accept() {
-    if (table_ >= 0 || IsCode()) {
+    if (!actions_.confirm) {
         StoreTable();
         QDialog::accept();
         return;
@@ -522,7 +506,7 @@ void TableDialog::accept() {
 void TableDialog::closeEvent(QCloseEvent* event) {
     // The close box stores an input table's grid; for the combinations it
     // is "取消".
-    if ((table_ >= 0 || IsCode()) && result() != QDialog::Accepted && isVisible()) {
+    if (!actions_.confirm && result() != QDialog::Accepted && isVisible()) {
         StoreTable();
         setResult(QDialog::Accepted);
     }

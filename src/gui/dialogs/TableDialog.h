@@ -90,18 +90,15 @@ private:
 };
 
 // A table dialog: the grid of one input table (closing it with the close
-// box stores the rows, Esc leaves the table as it was) or of the section
-// combinations ("确定" rebuilds them, "取消" leaves them). Right click opens
-// "IO设置" (添加, 插入, 删除, and the workbook exchange of the input tables).
+// box stores the rows, Esc leaves the table as it was), of the section
+// combinations ("确定" rebuilds them, "取消" leaves them) or of a code table.
+// Right click opens "IO设置" (添加, 插入, 删除, and the workbook exchange of
+// the input tables); a code table has a menu bar of 创建码位表, 添加, 插入,
+// 删除 and 导出Excel. What each table offers is its registered actions.
 class TableDialog : public QDialog {
     Q_OBJECT
 public:
-    // `table`: an input-table index, or -1 for "区段组合".
-    TableDialog(CVelkorDoc& doc, int table, QWidget* parent = nullptr);
-    // The dialog of a code table (-1 for PhysicalSectionCode), with its menu
-    // bar: 创建码位表, 添加, 插入, 删除, 导出Excel as the table keeps them.
-    static std::unique_ptr<TableDialog> ForCodeTable(CVelkorDoc& doc, int codeTable,
-                                                     QWidget* parent = nullptr);
+    TableDialog(CVelkorDoc& doc, TableId table, QWidget* parent = nullptr);
     // "创建码位表" of a code table.
     void BuildCodeTable();
 
@@ -130,13 +127,13 @@ private:
     void ShowMenu(const QPoint& at);
     void StoreTable();
 
-    TableDialog(CVelkorDoc& doc, const GridDesc& desc, QWidget* parent);
     void Build(const GridDesc& desc);
     void AddCodeMenu();
-    bool IsCode() const { return grid_->Desc().IsCodeTable(); }
+    bool IsCode() const { return table_.IsCode(); }
 
     CVelkorDoc& doc_;
-    int table_;
+    TableId table_;
+    TableActions actions_;
     std::unique_ptr<TableGrid> grid_;
     TableModel model_;
     QTableView* view_;

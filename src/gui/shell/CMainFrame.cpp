@@ -30,36 +30,6 @@
 
 namespace velkor::gui {
 
-namespace {
-// The table dialog a command opens: an input table, -1 for 区段组合.
-std::optional<int> TableOfCommand(int id) {
-    if (id >= cmd::kInputTableFirst && id <= cmd::kInputTableLast)
-        return id - cmd::kInputTableFirst;
-    if (id == cmd::kStationTable) return kStationTable;
-    if (id == cmd::kCombinations) return -1;
-    return std::nullopt;
-}
-// The code-table dialog a command opens (-1 for PhysicalSectionCode).
-std::optional<int> CodeTableOfCommand(int id) {
-    switch (id) {
-        case cmd::kTrackSectionCode:
-            return kTrackSectionCode;
-        case cmd::kPhysicalSectionCode:
-            return -1;
-        case cmd::kElementCode:
-            return kElementCode;
-        case cmd::kCrossCode:
-            return kCrossCode;
-        case cmd::kSwitchCode:
-            return kSwitchCode;
-        case cmd::kSwitSectCode:
-            return kSwitSectCode;
-        default:
-            return std::nullopt;
-    }
-}
-}  // namespace
-
 CMainFrame::CMainFrame(CVelkorApp& app)
     : app_(app), router_([this] {
           std::vector<CommandTarget*> chain;
@@ -273,7 +243,7 @@ CChildFrame* CMainFrame::AddChild(std::unique_ptr<CVelkorDoc> doc, const QString
         // A few lines high when it appears; the drawing keeps the room.
         if (first) resizeDocks({problems_}, {std::max(120, height() / 5)}, Qt::Vertical);
         problems_->SetRowOpener([this, child](int table, int row) {
-            if (IsOpen(child)) OpenTableDialog(*child, table, row);
+            if (IsOpen(child)) OpenTableDialog(*child, TableId::Input(table), row);
         });
     });
     child->showMaximized();
@@ -305,8 +275,7 @@ bool CMainFrame::QueryOwnCommand(int id, CommandState& state) {
         state.checked = shell.currentCode == id - cmd::kFirstDevice;
         return true;
     }
-    if (TableOfCommand(id) || CodeTableOfCommand(id)) return true;
-    if (const CommandSpec* spec = FindCommand(id); spec && spec->run) return true;
+    if (const CommandSpec* spec = FindCommand(id); spec && (spec->run || spec->table)) return true;
     switch (id) {
         case cmd::kStatusBar:
             state.checked = statusBar()->isVisible();
@@ -346,15 +315,8 @@ void CMainFrame::ExecuteCommand(int id) {
         shell.currentCode = id - cmd::kFirstDevice;
         return;
     }
-    if (const auto table = TableOfCommand(id)) {
-        if (child) OpenTableDialog(*child, *table);
-        return;
-    }
-    if (const auto code = CodeTableOfCommand(id)) {
-        if (child) {
-            TableDialog::ForCodeTable(child->Doc(), *code, this)->exec();
-            UpdateCommandStates();
-        }
+    if (const CommandSpec* spec = FindCommand(id); spec && spec->table) {
+        if (child) OpenTableDialog(*child, *spec->table);
         return;
     }
     if (const CommandSpec* spec = FindCommand(id); spec && spec->run) {
@@ -459,9 +421,9 @@ void CMainFrame::StartComparison(CChildFrame& child, const fs::path& other) {
             }
         } else if (d.kind == Difference::Kind::Table) {
             const auto table = TableByName(d.group);
-            if (table && table->kind == TableId::Kind::Input)
-                OpenTableDialog(child, table->index,
-                                d.newIndex ? static_cast<int>(*d.newIndex) : -1);
+            // Any table with a dialog opens at the row.
+            if (table && Table(*table).grid)
+                OpenTableDialog(child, *table, d.newIndex ? static_cast<int>(*d.newIndex) : -1);
         }
     });
     if (differences_->isFloating() == false)
@@ -469,7 +431,7 @@ void CMainFrame::StartComparison(CChildFrame& child, const fs::path& other) {
     UpdateCommandStates();
 }
 
-void CMainFrame::OpenTableDialog(CChildFrame& child, int table, int row) {
+void CMainFrame::OpenTableDialog(CChildFrame& child, TableId table, int row) {
     TableDialog dialog(child.Doc(), table, this);
     if (row >= 0) dialog.SelectRow(row);
     dialog.exec();

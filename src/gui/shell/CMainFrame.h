@@ -78,9 +78,8 @@ private:
     void RunStationCommand(const CommandSpec& spec, CChildFrame* child);
     void OpenGlobalSettings(CChildFrame& child);
     void OpenVersionDialog(CChildFrame& child);
-    // The table dialog of an input table, or of the section combinations (-1).
-    // `row` >= 0: the table opens with that row selected.
-    void OpenTableDialog(CChildFrame& child, int table, int row = -1);
+    // The dialog of a table; `row` >= 0: it opens with that row selected.
+    void OpenTableDialog(CChildFrame& child, TableId table, int row = -1);
     void ChooseNameFont(CChildFrame& child);
 
     CVelkorApp& app_;

@@ -25,7 +25,7 @@ std::vector<std::string> Leftovers(const fs::path& folder) {
 
 // A store that stops dead after `renames` renames, as a killed process
 // does: the rename and everything after it do nothing, nothing is cleaned.
-class StoppingStore : public FileStore {
+class StoppingStore : public PosixFileStore {
 public:
     explicit StoppingStore(int renames) : left_(renames) {}
     struct Stopped {};
@@ -36,12 +36,12 @@ public:
             stopped_ = true;
             throw Stopped{};
         }
-        return FileStore::Rename(from, to);
+        return PosixFileStore::Rename(from, to);
     }
     void Discard(const Staged& staged) override {
-        if (!stopped_) FileStore::Discard(staged);
+        if (!stopped_) PosixFileStore::Discard(staged);
     }
-    bool Remove(const fs::path& path) override { return !stopped_ && FileStore::Remove(path); }
+    bool Remove(const fs::path& path) override { return !stopped_ && PosixFileStore::Remove(path); }
 
 private:
     int left_;
@@ -81,7 +81,7 @@ protected:
 };
 
 TEST_F(FileBatchTest, FilesGoInPlaceTogetherAndReadsSeeWhatIsStaged) {
-    FileStore disk;
+    PosixFileStore disk;
     FileBatch batch(disk, dir.Path());
     StageAll(batch);
     // Staged, not yet in place: the batch reads its own bytes, the disk the old.
@@ -99,7 +99,7 @@ TEST_F(FileBatchTest, AFailedWriteOrADroppedBatchLeavesTheOldFilesAndNoTemporari
     fs::remove(dir / "x86/Switch.le");
     fs::create_directory(dir / "x86/Switch.le");
     {
-        FileStore disk;
+        PosixFileStore disk;
         FileBatch batch(disk, dir.Path());
         for (const auto& [name, byte] : files) {
             const uint8_t b = static_cast<uint8_t>(byte + 10);
@@ -117,7 +117,7 @@ TEST_F(FileBatchTest, AFailedWriteOrADroppedBatchLeavesTheOldFilesAndNoTemporari
     fs::remove(dir / "x86/Switch.le");
     WriteBytes(dir / "x86/Switch.le", {4});
     {
-        FileStore disk;
+        PosixFileStore disk;
         FileBatch batch(disk, dir.Path());
         StageAll(batch);
     }  // dropped without CommitAll
@@ -142,7 +142,7 @@ TEST_F(FileBatchTest, AStopAtAnyRenameIsFinishedByTheNextOpen) {
         }
         const bool stopped = renames < static_cast<int>(files.size());
         EXPECT_EQ(fs::exists(dir / kJournalName), stopped);
-        FileStore disk;
+        PosixFileStore disk;
         const SaveRecovery r = RecoverInterruptedSave(disk, dir.Path(), Folders());
         EXPECT_EQ(Generation(), 2);
         EXPECT_TRUE(Leftovers(dir.Path()).empty());
@@ -158,7 +158,7 @@ TEST_F(FileBatchTest, WhatTheNextOpenUndoesAndWhatItLeavesAlone) {
         StageAll(batch);
         EXPECT_THROW(batch.CommitAll(), StoppingStore::Stopped);
     };
-    FileStore disk;
+    PosixFileStore disk;
 
     {
         // A save killed while staging leaves temporaries and no journal:

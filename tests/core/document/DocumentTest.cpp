@@ -267,12 +267,12 @@ TEST_F(DocumentTest, NullEntriesAndBackReferencesAddNothing) {
 }
 
 // A store that refuses to stage one file, to show what a failed save keeps.
-class FailingStore : public FileStore {
+class FailingStore : public PosixFileStore {
 public:
     explicit FailingStore(std::string failName) : failName_(std::move(failName)) {}
     std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) override {
         if (path.filename() == PathFromUtf8(failName_)) return std::nullopt;
-        return FileStore::Stage(path, bytes);
+        return PosixFileStore::Stage(path, bytes);
     }
 
 private:

@@ -18,6 +18,7 @@ using testing::WriteBytes;
 // Export then import of every table of the demo station gives the table's
 // rows back unchanged, byte for byte.
 TEST(TableExchange, ExportThenImportIsTheIdentityOnEveryTable) {
+    PosixFileStore disk;
     ScriptedInteraction ui;
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
@@ -29,9 +30,9 @@ TEST(TableExchange, ExportThenImportIsTheIdentityOnEveryTable) {
         TableGrid out(InputGridDesc(t), ui);
         out.Load(doc.io.Table(t));
         const fs::path file = dir / (std::to_string(t) + ".xls");
-        ASSERT_TRUE(WriteTableWorkbook(GridTexts(out), u"表", file, DefaultFileStore()));
+        ASSERT_TRUE(WriteTableWorkbook(GridTexts(out), u"表", file, disk));
         TextTable read;
-        ASSERT_TRUE(ReadTextTable(file, DefaultFileStore(), read));
+        ASSERT_TRUE(ReadTextTable(file, disk, read));
         EXPECT_EQ(read.size(), doc.io.Table(t).size() + 1);
         TableGrid in(InputGridDesc(t), ui);
         in.Load(doc.io.Table(t));
@@ -44,10 +45,11 @@ TEST(TableExchange, ExportThenImportIsTheIdentityOnEveryTable) {
 class Import : public ::testing::Test {
 protected:
     Status Take(const std::string& csv, int table = kSectionTable) {
+        PosixFileStore disk;
         const std::vector<uint8_t> bytes(csv.begin(), csv.end());
         WriteBytes(dir / "in.csv", bytes);
         TextTable texts;
-        if (Status s = ReadTextTable(dir / "in.csv", DefaultFileStore(), texts); !s) return s;
+        if (Status s = ReadTextTable(dir / "in.csv", disk, texts); !s) return s;
         grid = std::make_unique<TableGrid>(InputGridDesc(table), ui);
         return TakeTextTable(texts, *grid);
     }
@@ -100,6 +102,7 @@ TEST_F(Import, TheFirstRefusedCellOrAWrongHeaderStopsIt) {
 }
 
 TEST_F(Import, AWorkbookWrittenByLibreOfficeFromACsvImports) {
+    PosixFileStore disk;
     const std::string csv =
         "名称,地址号,按钮号,字号,位号,按钮号2,类型,LXJ,ZXJ,DXJ,TXJ,LUXJ,YXJ,DJ,2DJ,DDJ,SGJ\n"
         "X1,0,0X0010,0X0000,0X0000,0X8010,一显,,,,,,,0X0102,,0X0103,0X0104\n"
@@ -107,7 +110,7 @@ TEST_F(Import, AWorkbookWrittenByLibreOfficeFromACsvImports) {
     WriteBytes(dir / "signals.csv", std::vector<uint8_t>(csv.begin(), csv.end()));
     testing::Convert(dir, "xls", {dir / "signals.csv"}, "CSV:44,34,76,1");
     TextTable texts;
-    ASSERT_TRUE(ReadTextTable(dir / "signals.xls", DefaultFileStore(), texts));
+    ASSERT_TRUE(ReadTextTable(dir / "signals.xls", disk, texts));
     TableGrid g(InputGridDesc(kSignalTable), ui);
     const Status s = TakeTextTable(texts, g);
     ASSERT_TRUE(s) << s.Message();

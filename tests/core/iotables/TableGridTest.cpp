@@ -259,8 +259,8 @@ TEST(CodeTableGrid, NumberingByTable) {
     el.current = 1;
     ASSERT_TRUE(el.Insert());
     EXPECT_EQ(Column(el, 0), (std::vector<std::string>{"10", "11", "12"}));
-    EXPECT_STREQ(CodeGridDesc(-1).title, "西门子物理区段码位表");
-    EXPECT_EQ(CodeGridDesc(-1).columns[0].width, 120);
+    EXPECT_STREQ(CodeGridDesc(kPhysicalSectionCode).title, "西门子物理区段码位表");
+    EXPECT_EQ(CodeGridDesc(kPhysicalSectionCode).columns[0].width, 120);
 }
 
 }  // namespace

@@ -130,6 +130,7 @@ TEST_F(Elements, CreationNumbersKindsAndUpdateTakesTheSiemensColumns) {
 // A workbook saved by LibreOffice (.xls and .xlsx) reads back; an empty J
 // cell gives 0xFFFF; a workbook without the sheet is said.
 TEST_F(Elements, WorkbooksFromLibreOfficeRead) {
+    PosixFileStore disk;
     TempDir dir;
     const std::string csv =
         "A,B,C,D,E,F,G,H,I,J,K,L,M\n"
@@ -141,8 +142,8 @@ TEST_F(Elements, WorkbooksFromLibreOfficeRead) {
         SCOPED_TRACE(ext);
         testing::Convert(dir, ext, {dir / "interface_elements.csv"}, "CSV:44,34,76,1");
         std::vector<Row> rows;
-        ASSERT_TRUE(ReadElementWorkbook(dir / (std::string("interface_elements.") + ext),
-                                        DefaultFileStore(), rows));
+        ASSERT_TRUE(
+            ReadElementWorkbook(dir / (std::string("interface_elements.") + ext), disk, rows));
         ASSERT_EQ(rows.size(), 2u);
         EXPECT_EQ(rows[0].Text(2, 64), u"1");
         EXPECT_EQ(rows[0].U16(84), 1);
@@ -154,7 +155,7 @@ TEST_F(Elements, WorkbooksFromLibreOfficeRead) {
     x.NewWorkbook(u"other");
     ASSERT_TRUE(x.SaveAs(dir / "other.xls"));
     std::vector<Row> rows;
-    const Status s = ReadElementWorkbook(dir / "other.xls", DefaultFileStore(), rows);
+    const Status s = ReadElementWorkbook(dir / "other.xls", disk, rows);
     EXPECT_FALSE(s);
     EXPECT_EQ(s.Message(), kMsgNoElementSheet);
 }
@@ -162,6 +163,7 @@ TEST_F(Elements, WorkbooksFromLibreOfficeRead) {
 // A number cell is read whole: a number past 16 bits or a text with a
 // stray character refuses the import with its row and column, nothing read.
 TEST_F(Elements, ANumberCellIsReadWholeOrTheImportIsRefused) {
+    PosixFileStore disk;
     TempDir dir;
     struct Case {
         const char* j;
@@ -180,7 +182,7 @@ TEST_F(Elements, ANumberCellIsReadWholeOrTheImportIsRefused) {
         x.SetCell(3, 10, FromUtf8(c.j));
         ASSERT_TRUE(x.SaveAs(dir / "e.xls"));
         std::vector<Row> rows;
-        const Status s = ReadElementWorkbook(dir / "e.xls", DefaultFileStore(), rows);
+        const Status s = ReadElementWorkbook(dir / "e.xls", disk, rows);
         if (c.message) {
             EXPECT_FALSE(s);
             EXPECT_EQ(s.Message(), c.message);
