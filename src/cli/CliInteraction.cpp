@@ -6,10 +6,7 @@ namespace velkor::cli {
 
 void CliInteraction::Info(const std::string& text) { err_ << text << '\n'; }
 
-void CliInteraction::Warning(const std::string& text) {
-    ++warnings_;
-    err_ << "警告: " << text << '\n';
-}
+void CliInteraction::Warning(const std::string& text) { err_ << "警告: " << text << '\n'; }
 
 bool CliInteraction::AskYesNo(const std::string& text) {
     err_ << text << (answerYes_ ? " [是]" : " [否]") << '\n';

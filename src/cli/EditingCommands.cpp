@@ -126,8 +126,7 @@ int CmdProps(Context& c) {
         }
     }
     if (!sets.empty()) {
-        const int before = ui.Warnings();
-        if (!form->Accept() || ui.Warnings() != before) {
+        if (!form->Accept() || form->ValueRefused()) {
             c.err << "velkor-cli: a value was refused; the station is not saved\n";
             return 1;
         }

@@ -59,7 +59,7 @@ public:
         AddColours("文本", std::span(gate.colours).subspan(3));
         // Relay 2 after the panel and the colours.
         AfterConfirm([this] {
-            TakeDecimalField(*Find("车站号", kRelay2), gate_.relay2.station, UI());
+            TakeDecimal(*Find("车站号", kRelay2), gate_.relay2.station);
             TakeRecordNumbers(kRelay2, gate_.relay2);
             gate_.relay2.SetName(FromUtf8(Find("名称", kRelay2)->value));
         });

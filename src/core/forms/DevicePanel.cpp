@@ -93,7 +93,7 @@ bool DevicePanelForm::Confirm() {
     if (!NameFits(Panel(kName))) return false;
     if (!BoundFieldsAccepted()) return false;
     IORecord& io = device_.io;
-    TakeDecimalField(Panel(kStation), io.station, UI());
+    TakeDecimal(Panel(kStation), io.station);
     TakeRecordNumbers(group_, io);
     io.SetName(FromUtf8(Panel(kName).value));
     if (buttonValidField_) *buttonValidField_ = Panel(kButtonValid).Checked() ? 1 : 0;

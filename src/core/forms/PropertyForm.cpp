@@ -134,7 +134,7 @@ void PropertyForm::AddNumber(const std::string& label, int32_t value,
     f.value = std::to_string(value);
     Bind(f, [this, value, take = std::move(take)](const FormField& field) {
         uint16_t v = static_cast<uint16_t>(value);
-        TakeDecimalField(field, v, ui_);
+        TakeDecimal(field, v);
         take(v);
     });
 }
@@ -182,8 +182,20 @@ void PropertyForm::ShowRecordNumbers(const std::string& group, const IORecord& r
 
 void PropertyForm::TakeRecordNumbers(const std::string& group, IORecord& rec) {
     for (size_t i = 0; i < std::size(kRecordNumbers); ++i) {
-        TakeHexField(*Find(kRecordNumbers[i], group), rec.*kRecordMembers[i], ui_);
+        TakeHex(*Find(kRecordNumbers[i], group), rec.*kRecordMembers[i]);
     }
+}
+
+void PropertyForm::TakeHex(const FormField& field, uint16_t& member) {
+    if (!TakeHexField(field, member, ui_)) refused_ = true;
+}
+
+void PropertyForm::TakeDecimal(const FormField& field, uint16_t& member) {
+    if (!TakeDecimalField(field, member, ui_)) refused_ = true;
+}
+
+void PropertyForm::TakeDecimal(const FormField& field, uint8_t& member) {
+    if (!TakeDecimalField(field, member, ui_)) refused_ = true;
 }
 
 void PropertyForm::RememberOpening() {

@@ -81,7 +81,14 @@ public:
     // they were when it opened, with no lookup since, leaves the device
     // untouched (no label refitted, no step, no change mark); otherwise
     // Confirm.
-    bool Accept() { return Unchanged() || Confirm(); }
+    bool Accept() {
+        refused_ = false;
+        return Unchanged() || Confirm();
+    }
+    // After 确定: whether a number was refused on the way. The dialog still
+    // closes, with the refusal said and the device keeping that value;
+    // velkor-cli reports it as a failure and does not save.
+    bool ValueRefused() const { return refused_; }
     // The fields as they are now are what the form opened with.
     void RememberOpening();
     bool Unchanged() const;
@@ -138,6 +145,11 @@ protected:
     // The four numbers taken over from those fields (the name is taken over
     // where the dialog's order puts it).
     void TakeRecordNumbers(const std::string& group, IORecord& rec);
+    // A number field taken over; a refused value is said, the member keeps
+    // its value and the form remembers the refusal (ValueRefused).
+    void TakeHex(const FormField& field, uint16_t& member);
+    void TakeDecimal(const FormField& field, uint16_t& member);
+    void TakeDecimal(const FormField& field, uint8_t& member);
     Interaction& UI() { return ui_; }
     void SetNote(std::string note) { note_ = std::move(note); }
     // Whether every bound field can be taken over (the user is told which
@@ -164,6 +176,7 @@ private:
     std::function<void()> after_;
     std::optional<std::vector<std::string>> opening_;  // the values at opening
     bool lookedUp_ = false;
+    bool refused_ = false;
 };
 
 // The form of an object's dialog, or nothing for a class without one (it

@@ -161,15 +161,14 @@ bool SectionForm::LookUpField(FormField& field) {
 bool SectionForm::Confirm() {
     if (!NameFits(F(kDevice, "名称")) || !NameFits(F(kLogic, "名称"))) return false;
     CADSection& s = section_;
-    Interaction& ui = UI();
     // (1) numbers, lists and check boxes.
-    TakeDecimalField(F(kDevice, "车站号"), s.io.station, ui);
+    TakeDecimal(F(kDevice, "车站号"), s.io.station);
     TakeRecordNumbers(kDevice, s.io);
     TakeRecordNumbers(kLogic, s.logic);
-    TakeHexField(F(kStations, "上行车站号"), s.upStation, ui);
-    TakeHexField(F(kStations, "下行车站号"), s.downStation, ui);
-    TakeDecimalField(F(kGate, "防淹门ID1"), s.floodGate1, ui);
-    TakeDecimalField(F(kGate, "防淹门ID2"), s.floodGate2, ui);
+    TakeHex(F(kStations, "上行车站号"), s.upStation);
+    TakeHex(F(kStations, "下行车站号"), s.downStation);
+    TakeDecimal(F(kGate, "防淹门ID1"), s.floodGate1);
+    TakeDecimal(F(kGate, "防淹门ID2"), s.floodGate2);
     s.leftJoint = JointIndex(F(kJoints, "左").value, s.leftJoint);
     s.rightJoint = JointIndex(F(kJoints, "右").value, s.rightJoint);
     // (2) the logic record's name.

@@ -90,8 +90,7 @@ void SignalForm::Refresh() {
 
 void SignalForm::TakeValues() {
     CADSignal& s = signal_;
-    Interaction& ui = UI();
-    TakeDecimalField(F(kDevice, "车站号"), s.io.station, ui);
+    TakeDecimal(F(kDevice, "车站号"), s.io.station);
     TakeRecordNumbers(kDevice, s.io);
     s.buttonValid = F(kDevice, "按钮是否有效").Checked() ? 1 : 0;
     s.defaultLampColour = F(kSignal, "默认灯色").value == "蓝" ? kBlue : kRed;
@@ -100,7 +99,7 @@ void SignalForm::TakeValues() {
     }
     s.specialOpening = F(kSignal, "信号特开").Checked() ? 1 : 0;
     s.usageKind = ListIndex(F(kSignal, "信号机类型"), s.usageKind);
-    for (const SignalNumber& n : kNumbers) TakeHexField(F(kSignal, n.label), s.*n.member, ui);
+    for (const SignalNumber& n : kNumbers) TakeHex(F(kSignal, n.label), s.*n.member);
     s.showDelayTime = F(kSignal, "是否显示延时时间").Checked() ? 1 : 0;
     s.overlapTypes = static_cast<uint8_t>(ListIndex(F(kSignal, "保护区段类型数"), s.overlapTypes));
 }

@@ -108,14 +108,13 @@ bool SwitchForm::LookUpField(FormField& field) {
 
 void SwitchForm::TakeValues() {
     RailSwitch& sw = sw_;
-    Interaction& ui = UI();
-    TakeDecimalField(F(kDevice, "车站号"), sw.io.station, ui);
+    TakeDecimal(F(kDevice, "车站号"), sw.io.station);
     TakeRecordNumbers(kDevice, sw.io);
-    TakeDecimalField(F(kSwitchSection, "车站号"), sw.switchSection.station, ui);
+    TakeDecimal(F(kSwitchSection, "车站号"), sw.switchSection.station);
     TakeRecordNumbers(kSwitchSection, sw.switchSection);
     TakeRecordNumbers(kLogicGroups[0], sw.logic[0]);
     TakeRecordNumbers(kLogicGroups[1], sw.logic[1]);
-    TakeHexField(F(kFront, "地址"), sw.frontSwitch.address, ui);
+    TakeHex(F(kFront, "地址"), sw.frontSwitch.address);
     sw.frontPosition = ListIndex(F(kFront, "位置"), sw.frontPosition);
     sw.sectionJoint = ListIndex(F("绝缘结", "区段"), sw.sectionJoint);
     sw.straightJoint = ListIndex(F("绝缘结", "直股"), sw.straightJoint);
@@ -218,13 +217,12 @@ bool ThreeSwitchForm::Confirm() {
         if (!NameFits(*name)) return false;
     }
     CADThreeSwitch& sw = sw_;
-    Interaction& ui = UI();
     // (1) values.
-    TakeDecimalField(F(kDevice, "车站号"), sw.io.station, ui);
+    TakeDecimal(F(kDevice, "车站号"), sw.io.station);
     TakeRecordNumbers(kDevice, sw.io);
-    TakeDecimalField(F(kSwitchSection, "车站号"), sw.switchSection.station, ui);
+    TakeDecimal(F(kSwitchSection, "车站号"), sw.switchSection.station);
     TakeRecordNumbers(kSwitchSection, sw.switchSection);
-    TakeHexField(F(kFront, "地址号"), sw.frontSwitch.address, ui);
+    TakeHex(F(kFront, "地址号"), sw.frontSwitch.address);
     sw.frontPosition = ListIndex(F(kFront, "位置"), sw.frontPosition);
     const char* legs[] = {"区段", "直股", "上斜股", "下斜股"};
     for (size_t i = 0; i < 4; ++i) {
