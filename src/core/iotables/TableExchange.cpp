@@ -24,20 +24,25 @@ std::string Trimmed(std::string_view s) {
     return std::string(s);
 }
 
-// Comma- or tab-separated text with quoted fields ("" for a quote).
-TextTable ParseDelimited(std::string_view text) {
+// Comma- or tab-separated text with quoted fields ("" for a quote). A
+// quote left open at the end of the text would swallow every line after
+// it into one cell: the text is refused with the line where it opened.
+Status ParseDelimited(std::string_view text, TextTable& out) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     const std::string_view firstLine = text.substr(0, text.find('\n'));
     const char sep = firstLine.find('\t') != std::string_view::npos &&
                              firstLine.find(',') == std::string_view::npos
                          ? '\t'
                          : ',';
-    TextTable out;
+    out.clear();
     std::vector<std::string> row;
     std::string field;
     bool quoted = false;
+    size_t line = 1;       // the line being read
+    size_t quoteLine = 0;  // the line where the open quote began
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (c == '\n') ++line;
         if (quoted) {
             if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
                 field += '"';
@@ -49,6 +54,7 @@ TextTable ParseDelimited(std::string_view text) {
             }
         } else if (c == '"') {
             quoted = true;
+            quoteLine = line;
         } else if (c == sep) {
             row.push_back(std::move(field));
             field.clear();
@@ -62,11 +68,15 @@ TextTable ParseDelimited(std::string_view text) {
             field += c;
         }
     }
+    if (quoted) {
+        out.clear();
+        return Status::Damaged("第 " + std::to_string(quoteLine) + " 行的引号没有结束");
+    }
     if (!field.empty() || !row.empty()) {
         row.push_back(std::move(field));
         out.push_back(std::move(row));
     }
-    return out;
+    return {};
 }
 
 bool IsEmptyRow(const std::vector<std::string>& row) {
@@ -117,8 +127,9 @@ Status ReadTextTable(const fs::path& file, FileStore& files, TextTable& out) {
             return refused.empty() ? Status::IoError("cannot read " + PathToUtf8(file))
                                    : Status::Unsupported(refused);
         }
-        out = ParseDelimited(
-            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        const Status parsed = ParseDelimited(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), out);
+        if (!parsed) return parsed.WithContext(PathToUtf8(file) + "：");
     } else {
         ExcelHelper x(files);
         if (!x.OpenWorkbook(file)) return x.LastStatus();

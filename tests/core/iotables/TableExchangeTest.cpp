@@ -99,6 +99,14 @@ TEST_F(Import, TheFirstRefusedCellOrAWrongHeaderStopsIt) {
         EXPECT_FALSE(s);
         EXPECT_EQ(s.Message(), c.message);
     }
+    // A quote left open would take every later line into one cell: the file
+    // is refused with the line where the quote began; a closed one may hold
+    // a line break.
+    const Status open = Take("名称,地址号,按钮号,字号,位号,GJ,FWZTJ\n1DG,0\n\"3DG,1\n5DG,2\n");
+    EXPECT_EQ(open.Message(), PathToUtf8(dir / "in.csv") + "：第 3 行的引号没有结束");
+    EXPECT_FALSE(Take("名称,地址号,按钮号,字号,位号,GJ,FWZTJ\n\"3D\nG\",1\n\"5DG,2\n"));
+    ASSERT_TRUE(Take("名称,地址号,按钮号,字号,位号,GJ,FWZTJ\n\"1D\"\"G\",1\n"));
+    EXPECT_EQ(grid->Cell(0, 0), "1D\"G");
 }
 
 TEST_F(Import, AWorkbookWrittenByLibreOfficeFromACsvImports) {
