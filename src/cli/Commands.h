@@ -4,7 +4,7 @@
 #include <vector>
 
 namespace velkor {
-struct CommandSpec;
+struct CommandInfo;
 }
 
 namespace velkor::cli {
@@ -15,6 +15,6 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 // True when velkor-cli can run the command: it has a CLI name and either a
 // handler of its own or a registered behaviour.
-bool HasCliBehaviour(const CommandSpec& spec);
+bool HasCliBehaviour(const CommandInfo& command);
 
 }  // namespace velkor::cli

@@ -44,7 +44,7 @@ int CmdTransfer(Context& c) {
     }
     CliInteraction ui(c.err, true);
     ui.PresetOptions(boxes);
-    return RunOnStation(c, ui, c.spec.run);
+    return RunOnStation(c, ui, c.command.run);
 }
 
 // velkor-cli props: the objects, one object's dialog fields, and "确定" on

@@ -54,7 +54,7 @@ int CmdVirtualLogicTable(Context& c) {
         return 2;
     }
     // The two ways are the two ribbon commands.
-    const CommandSpec* way =
+    const CommandInfo* way =
         FindCommand(siemens ? cmd::kSiemensVirtualTable : cmd::kHaldeVirtualTable);
     CliInteraction ui(c.err, true);
     return RunOnStation(c, ui, way->run);

@@ -18,16 +18,16 @@ std::vector<std::string> Args::Values(const std::string& o) const {
 }
 
 int Context::Usage() const {
-    err << "Usage: velkor-cli " << spec.usage << '\n';
+    err << "Usage: velkor-cli " << command.usage << '\n';
     return 2;
 }
 
 bool Context::Confirmed() const {
-    if (!spec.question || args.Has("yes")) return true;
+    if (!command.question || args.Has("yes")) return true;
     // The question on one line, as the dialog would have shown it.
-    std::string question = spec.question;
+    std::string question = command.question;
     for (char& ch : question) ch = ch == '\n' ? ' ' : ch;
-    err << "velkor-cli: " << spec.cliName << " asks first: \"" << question
+    err << "velkor-cli: " << command.cliName << " asks first: \"" << question
         << "\"; it cannot be undone, so it runs only with --yes\n";
     return false;
 }
@@ -89,8 +89,8 @@ void PrintUsage(std::ostream& os) {
     os << "Usage: velkor-cli COMMAND [ARGS...]\n\n"
           "Velkor's command-line tool for batch work on station files (.lcp).\n\n"
           "Commands:\n";
-    for (const CommandSpec& spec : Commands()) {
-        if (spec.cliName) os << "  " << spec.usage << '\n';
+    for (const CommandInfo& command : Commands()) {
+        if (command.cliName) os << "  " << command.usage << '\n';
     }
     os << "\nRun 'velkor-cli COMMAND --help' for a command's description.\n"
           "Messages go to stderr. Exit code: 0 completed (warnings included), 1 failed or\n"
@@ -98,9 +98,9 @@ void PrintUsage(std::ostream& os) {
 }
 
 // The options a command takes, for QCommandLineParser, with --help.
-std::vector<QCommandLineOption> ParserOptions(const CommandSpec& spec) {
+std::vector<QCommandLineOption> ParserOptions(const CommandInfo& command) {
     std::vector<QCommandLineOption> options;
-    for (const CliOption& o : spec.options) {
+    for (const CliOption& o : command.options) {
         QStringList names;
         for (const char* n : o.names) names << QString::fromUtf8(n);
         options.emplace_back(names, QString::fromUtf8(o.description),
@@ -110,9 +110,9 @@ std::vector<QCommandLineOption> ParserOptions(const CommandSpec& spec) {
     return options;
 }
 
-void PrintCommandHelp(const CommandSpec& spec, std::ostream& os) {
-    os << "Usage: velkor-cli " << spec.usage << "\n\n" << spec.help << "\n\nOptions:\n";
-    for (const QCommandLineOption& o : ParserOptions(spec)) {
+void PrintCommandHelp(const CommandInfo& command, std::ostream& os) {
+    os << "Usage: velkor-cli " << command.usage << "\n\n" << command.help << "\n\nOptions:\n";
+    for (const QCommandLineOption& o : ParserOptions(command)) {
         std::string names;
         for (const QString& n : o.names()) {
             if (!names.empty()) names += ", ";
@@ -126,11 +126,11 @@ void PrintCommandHelp(const CommandSpec& spec, std::ostream& os) {
 
 // The command's arguments, parsed as its options declare; an unknown option
 // or a missing value is an error message.
-std::optional<Args> ParseArgs(const CommandSpec& spec, const std::vector<std::string>& raw,
+std::optional<Args> ParseArgs(const CommandInfo& command, const std::vector<std::string>& raw,
                               std::string& error) {
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    const std::vector<QCommandLineOption> options = ParserOptions(spec);
+    const std::vector<QCommandLineOption> options = ParserOptions(command);
     for (const QCommandLineOption& o : options) parser.addOption(o);
     QStringList list{QStringLiteral("velkor-cli")};
     for (const std::string& r : raw) list << QString::fromStdString(r);
@@ -151,19 +151,19 @@ std::optional<Args> ParseArgs(const CommandSpec& spec, const std::vector<std::st
     return args;
 }
 
-int Run(const CommandSpec& spec, Context& c) {
+int Run(const CommandInfo& command, Context& c) {
     const Handlers& handlers = AllHandlers();
-    if (const auto h = handlers.find(spec.cliName); h != handlers.end()) return h->second(c);
+    if (const auto h = handlers.find(command.cliName); h != handlers.end()) return h->second(c);
     // A command without a handler of its own runs its registered behaviour
     // on the station; the answer to its question is --yes.
-    CliInteraction ui(c.err, spec.question != nullptr);
-    return RunOnStation(c, ui, spec.run);
+    CliInteraction ui(c.err, command.question != nullptr);
+    return RunOnStation(c, ui, command.run);
 }
 
 }  // namespace
 
-bool HasCliBehaviour(const CommandSpec& spec) {
-    return spec.cliName && (spec.run || AllHandlers().count(spec.cliName));
+bool HasCliBehaviour(const CommandInfo& command) {
+    return command.cliName && (command.run || AllHandlers().count(command.cliName));
 }
 
 int RunCli(const std::vector<std::string>& raw, std::ostream& out, std::ostream& err) {
@@ -171,28 +171,28 @@ int RunCli(const std::vector<std::string>& raw, std::ostream& out, std::ostream&
         PrintUsage(raw.empty() ? err : out);
         return raw.empty() ? 2 : 0;
     }
-    const CommandSpec* spec = FindCliCommand(raw[0]);
-    if (!spec) {
+    const CommandInfo* command = FindCliCommand(raw[0]);
+    if (!command) {
         err << "velkor-cli: unknown command '" << raw[0] << "'\n";
         PrintUsage(err);
         return 2;
     }
     std::string error;
-    const auto parsed = ParseArgs(*spec, {raw.begin() + 1, raw.end()}, error);
+    const auto parsed = ParseArgs(*command, {raw.begin() + 1, raw.end()}, error);
     if (!parsed) {
-        err << "velkor-cli " << spec->cliName << ": " << error << "\nUsage: velkor-cli "
-            << spec->usage << '\n';
+        err << "velkor-cli " << command->cliName << ": " << error << "\nUsage: velkor-cli "
+            << command->usage << '\n';
         return 2;
     }
     const Args& args = *parsed;
     if (args.Has("help")) {
-        PrintCommandHelp(*spec, out);
+        PrintCommandHelp(*command, out);
         return 0;
     }
-    Context ctx{*spec, args, out, err};
-    if (args.positional.size() < spec->positional) return ctx.Usage();
+    Context ctx{*command, args, out, err};
+    if (args.positional.size() < command->positional) return ctx.Usage();
     try {
-        return Run(*spec, ctx);
+        return Run(*command, ctx);
     } catch (const std::exception& e) {
         err << "velkor-cli: " << e.what() << '\n';
         return 1;

@@ -32,7 +32,7 @@ struct Args {
 };
 
 struct Context {
-    const CommandSpec& spec;
+    const CommandInfo& command;
     const Args& args;
     std::ostream& out;
     std::ostream& err;

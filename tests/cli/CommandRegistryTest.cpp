@@ -16,7 +16,7 @@ namespace {
 // and a behaviour, and asks its question only with --yes.
 TEST(CommandRegistry, EveryCommandIsDesktopOnlyOrFullyDeclaredForTheCommandLine) {
     std::set<std::string> names;
-    for (const CommandSpec& c : Commands()) {
+    for (const CommandInfo& c : Commands()) {
         if (!c.cliName) {
             EXPECT_NE(c.id, 0) << "a command neither program runs";
             continue;
@@ -52,12 +52,12 @@ TEST(CommandRegistry, EveryCommandIsDesktopOnlyOrFullyDeclaredForTheCommandLine)
 // question it would have asked.
 TEST(CommandRegistry, AQuestionUnansweredRefusesWithTheQuestion) {
     for (const char* name : {"transfer", "repeat-io", "logic-table", "ats"}) {
-        const CommandSpec* spec = FindCliCommand(name);
-        ASSERT_NE(spec, nullptr);
-        ASSERT_NE(spec->question, nullptr) << name;
+        const CommandInfo* command = FindCliCommand(name);
+        ASSERT_NE(command, nullptr);
+        ASSERT_NE(command->question, nullptr) << name;
         std::ostringstream out, err;
         EXPECT_EQ(cli::RunCli({name, "no-such-station.lcp"}, out, err), 2) << name;
-        std::string question = spec->question;
+        std::string question = command->question;
         for (char& ch : question) ch = ch == '\n' ? ' ' : ch;
         EXPECT_NE(err.str().find(question), std::string::npos) << name << ": " << err.str();
         EXPECT_NE(err.str().find("--yes"), std::string::npos) << name;

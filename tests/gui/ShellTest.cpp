@@ -105,15 +105,15 @@ TEST_F(Shell, EveryRibbonButtonAndRegisteredCommandIsHandled) {
     const std::vector<int> buttons = frame().RibbonBar().CommandIds();
     ASSERT_FALSE(buttons.empty());
     for (int id : buttons) {
-        const CommandSpec* spec = FindCommand(id);
-        ASSERT_NE(spec, nullptr) << id;
-        EXPECT_TRUE(spec->OnRibbon()) << id;
+        const CommandInfo* command = FindCommand(id);
+        ASSERT_NE(command, nullptr) << id;
+        EXPECT_TRUE(command->OnRibbon()) << id;
     }
-    for (const CommandSpec& spec : Commands()) {
-        if (spec.id == 0) continue;  // velkor-cli's own
-        EXPECT_TRUE(frame().Handles(spec.id)) << spec.id << " " << spec.text;
-        if (spec.OnRibbon()) {
-            EXPECT_FALSE(frame().RibbonBar().Buttons(spec.id).empty()) << spec.id;
+    for (const CommandInfo& command : Commands()) {
+        if (command.id == 0) continue;  // velkor-cli's own
+        EXPECT_TRUE(frame().Handles(command.id)) << command.id << " " << command.text;
+        if (command.OnRibbon()) {
+            EXPECT_FALSE(frame().RibbonBar().Buttons(command.id).empty()) << command.id;
         }
     }
 }

@@ -97,7 +97,7 @@ bool RunCiZcWorkbook(CVelkorDoc* doc, Interaction& ui) {
 
 // The commands only velkor-cli has: reading, drawing, comparing and
 // scripting a station.
-std::vector<CommandSpec> CliOnly() {
+std::vector<CommandInfo> CliOnly() {
     return {
         {.cliName = "info",
          .usage = "info STATION.lcp",
@@ -258,9 +258,9 @@ std::vector<CommandSpec> CliOnly() {
     };
 }
 
-std::vector<CommandSpec> Build() {
-    std::vector<CommandSpec> t = CliOnly();
-    std::vector<CommandSpec> desktop = {
+std::vector<CommandInfo> Build() {
+    std::vector<CommandInfo> t = CliOnly();
+    std::vector<CommandInfo> desktop = {
         {57600, "ID_FILE_NEW", "新建(&N)", "文件", "", A, "Ctrl+N", false},
         {57601, "ID_FILE_OPEN", "打开(&O)...", "文件", "", A, "Ctrl+O", false, true},
         {57603, "ID_FILE_SAVE", "保存(&S)", "文件", "", D, "Ctrl+S", false, true},
@@ -526,7 +526,7 @@ std::vector<CommandSpec> Build() {
         t.push_back({cmd::kFirstDevice + p.code, kPaletteNames[p.code], p.text, p.category, p.panel,
                      M, "", true});
     }
-    std::vector<CommandSpec> rest = {
+    std::vector<CommandInfo> rest = {
         {32840, "ID_BUTTON43", "左", "多选设备", "对齐", V, "", false},
         {32841, "ID_BUTTON44", "顶", "多选设备", "对齐", V, "", false},
         {32842, "ID_BUTTON45", "同样间距", "多选设备", "对齐", V, "", false},
@@ -690,35 +690,35 @@ std::vector<CommandSpec> Build() {
 
 }  // namespace
 
-bool CommandSpec::TakesOption(std::string_view name) const {
+bool CommandInfo::TakesOption(std::string_view name) const {
     return std::any_of(options.begin(), options.end(), [name](const CliOption& o) {
         return std::any_of(o.names.begin(), o.names.end(),
                            [name](const char* n) { return name == n; });
     });
 }
 
-bool CommandSpec::OnRibbon() const {
+bool CommandInfo::OnRibbon() const {
     const std::vector<RibbonPanel>& layout = RibbonLayout();
     return std::any_of(layout.begin(), layout.end(), [this](const RibbonPanel& p) {
         return std::string_view(p.category) == category && std::string_view(p.panel) == panel;
     });
 }
 
-const std::vector<CommandSpec>& Commands() {
-    static const std::vector<CommandSpec> table = Build();
+const std::vector<CommandInfo>& Commands() {
+    static const std::vector<CommandInfo> table = Build();
     return table;
 }
 
-const CommandSpec* FindCommand(int id) {
+const CommandInfo* FindCommand(int id) {
     if (id == 0) return nullptr;
-    for (const CommandSpec& c : Commands()) {
+    for (const CommandInfo& c : Commands()) {
         if (c.id == id) return &c;
     }
     return nullptr;
 }
 
-const CommandSpec* FindCliCommand(std::string_view name) {
-    for (const CommandSpec& c : Commands()) {
+const CommandInfo* FindCliCommand(std::string_view name) {
+    for (const CommandInfo& c : Commands()) {
         if (c.cliName && name == c.cliName) return &c;
     }
     return nullptr;

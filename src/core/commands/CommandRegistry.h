@@ -37,7 +37,7 @@ inline const CliOption kSaveOption{{"save"}, nullptr, "saves the station afterwa
 // refused, after saying why.
 using StationCommand = bool (*)(CVelkorDoc* doc, Interaction& ui);
 
-struct CommandSpec {
+struct CommandInfo {
     // The command number the ribbon, a menu or an accelerator sends; 0 for
     // a command only velkor-cli has.
     int id = 0;
@@ -170,11 +170,11 @@ inline constexpr int kZedevEzura = 33008;
 // Every command: the desktop program's in ribbon order, then the ones only
 // velkor-cli has. A number may stand twice (a second shortcut, or 32796,
 // which is both 零散信息 and 鼠标 on the ribbon).
-const std::vector<CommandSpec>& Commands();
+const std::vector<CommandInfo>& Commands();
 // The first entry of a number; null for an unknown one.
-const CommandSpec* FindCommand(int id);
+const CommandInfo* FindCommand(int id);
 // The command velkor-cli knows by `name`; null for an unknown one.
-const CommandSpec* FindCliCommand(std::string_view name);
+const CommandInfo* FindCliCommand(std::string_view name);
 
 // The ribbon's categories and their panels, in display order.
 struct RibbonPanel {

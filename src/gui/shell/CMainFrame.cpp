@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
-#include <set>
 
 #include "commands/CommandRegistry.h"
 #include "devices/DrawingValues.h"
@@ -26,7 +25,6 @@
 #include "shell/CVelkorApp.h"
 #include "shell/DifferencesDock.h"
 #include "shell/ProblemsDock.h"
-#include "tables/CodeTables.h"
 
 namespace velkor::gui {
 
@@ -170,7 +168,7 @@ void CMainFrame::BuildQuickAccess() {
 }
 
 void CMainFrame::BuildShortcuts() {
-    for (const CommandSpec& c : Commands()) {
+    for (const CommandInfo& c : Commands()) {
         if (std::string_view(c.shortcut).empty()) continue;
         auto* a = new QAction(this);
         a->setShortcut(QKeySequence(QString::fromUtf8(c.shortcut)));
@@ -184,9 +182,9 @@ void CMainFrame::BuildShortcuts() {
 bool CMainFrame::Execute(int id) {
     // The commands that read, check or generate a station say everything
     // they found in one list at their end.
-    const CommandSpec* spec = FindCommand(id);
+    const CommandInfo* command = FindCommand(id);
     std::optional<MessageBatch> batch;
-    if ((spec && spec->batched) || (id >= cmd::kFileMru1 && id <= cmd::kFileMruLast))
+    if ((command && command->batched) || (id >= cmd::kFileMru1 && id <= cmd::kFileMruLast))
         batch.emplace(app_.UI());
     const bool handled = router_.Execute(id);
     UpdateCommandStates();
@@ -262,8 +260,8 @@ void CMainFrame::UpdateTitle() {
 bool CMainFrame::QueryCommand(int id, CommandState& state) {
     const bool handled = QueryOwnCommand(id, state);
     // What needs a station waits for one.
-    const CommandSpec* spec = FindCommand(id);
-    if (handled && spec && spec->needsStation && !ActiveChild()) state.enabled = false;
+    const CommandInfo* command = FindCommand(id);
+    if (handled && command && command->needsStation && !ActiveChild()) state.enabled = false;
     return handled;
 }
 
@@ -275,7 +273,8 @@ bool CMainFrame::QueryOwnCommand(int id, CommandState& state) {
         state.checked = shell.currentCode == id - cmd::kFirstDevice;
         return true;
     }
-    if (const CommandSpec* spec = FindCommand(id); spec && (spec->run || spec->table)) return true;
+    if (const CommandInfo* command = FindCommand(id); command && (command->run || command->table))
+        return true;
     switch (id) {
         case cmd::kStatusBar:
             state.checked = statusBar()->isVisible();
@@ -315,12 +314,12 @@ void CMainFrame::ExecuteCommand(int id) {
         shell.currentCode = id - cmd::kFirstDevice;
         return;
     }
-    if (const CommandSpec* spec = FindCommand(id); spec && spec->table) {
-        if (child) OpenTableDialog(*child, *spec->table);
+    if (const CommandInfo* command = FindCommand(id); command && command->table) {
+        if (child) OpenTableDialog(*child, *command->table);
         return;
     }
-    if (const CommandSpec* spec = FindCommand(id); spec && spec->run) {
-        if (child || !spec->needsStation) RunStationCommand(*spec, child);
+    if (const CommandInfo* command = FindCommand(id); command && command->run) {
+        if (child || !command->needsStation) RunStationCommand(*command, child);
         return;
     }
     switch (id) {
@@ -364,14 +363,14 @@ void CMainFrame::ExecuteCommand(int id) {
     }
 }
 
-void CMainFrame::RunStationCommand(const CommandSpec& spec, CChildFrame* child) {
+void CMainFrame::RunStationCommand(const CommandInfo& command, CChildFrame* child) {
     // The transfer rewrites the devices: the view lets go of the ones it
     // points at first.
-    if (child && spec.id == cmd::kReadInputBoard) child->View().ForgetObjects();
-    spec.run(child ? &child->Doc() : nullptr, app_.UI());
+    if (child && command.id == cmd::kReadInputBoard) child->View().ForgetObjects();
+    command.run(child ? &child->Doc() : nullptr, app_.UI());
     if (!child) return;
     // The message box shows the first fault; the list, every one.
-    if (spec.id == cmd::kValidate) child->Validated(FindValidationFaults(child->Doc()));
+    if (command.id == cmd::kValidate) child->Validated(FindValidationFaults(child->Doc()));
     child->View().Refresh();
 }
 

@@ -75,7 +75,7 @@ private:
     bool QueryOwnCommand(int id, CommandState& state);
     // A command of the registry with a behaviour of its own, on the active
     // station (null when none is open).
-    void RunStationCommand(const CommandSpec& spec, CChildFrame* child);
+    void RunStationCommand(const CommandInfo& command, CChildFrame* child);
     void OpenGlobalSettings(CChildFrame& child);
     void OpenVersionDialog(CChildFrame& child);
     // The dialog of a table; `row` >= 0: it opens with that row selected.

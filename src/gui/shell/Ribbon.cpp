@@ -52,8 +52,8 @@ Ribbon::Ribbon(Sink sink, QWidget* parent) : QTabWidget(parent), sink_(std::move
         auto* column = new QVBoxLayout(panel);
         column->setContentsMargins(3, 3, 3, 1);
         column->setSpacing(1);
-        std::vector<const CommandSpec*> entries;
-        for (const CommandSpec& c : Commands()) {
+        std::vector<const CommandInfo*> entries;
+        for (const CommandInfo& c : Commands()) {
             if (std::string_view(c.category) == rp.category &&
                 std::string_view(c.panel) == rp.panel) {
                 entries.push_back(&c);
@@ -65,8 +65,8 @@ Ribbon::Ribbon(Sink sink, QWidget* parent) : QTabWidget(parent), sink_(std::move
         auto* grid = new QGridLayout;
         grid->setSpacing(1);
         int index = 0;
-        for (const CommandSpec* entry : entries) {
-            const CommandSpec& c = *entry;
+        for (const CommandInfo* entry : entries) {
+            const CommandInfo& c = *entry;
             auto* b = new QToolButton(panel);
             const QString text = QString::fromUtf8(c.text);
             b->setText(text);
@@ -117,7 +117,7 @@ void Ribbon::UpdateStates(const CommandRouter& router, bool stationOpen) {
         // A disabled button says why.
         QString tip = button->text();
         if (!s.enabled) {
-            const CommandSpec* info = FindCommand(id);
+            const CommandInfo* info = FindCommand(id);
             const bool needsStation =
                 info && (info->needsStation || (info->target != Target::MainFrame &&
                                                 info->target != Target::Application));

@@ -26,7 +26,7 @@ TEST(TableDeclarations, EveryNameDialogAndCommandLeadsToItsOwnTable) {
         }
         EXPECT_EQ(&TableRecord(t.id), t.record);
         const long opening = std::count_if(Commands().begin(), Commands().end(),
-                                           [&t](const CommandSpec& c) { return c.table == t.id; });
+                                           [&t](const CommandInfo& c) { return c.table == t.id; });
         if (t.grid) {
             EXPECT_EQ(t.grid->table, t.id);
             EXPECT_EQ(&GridDescOf(t.id), t.grid);
