@@ -31,7 +31,7 @@ namespace {
 
 // info and dump tell only what the station file holds: its tables are not read.
 std::unique_ptr<CVelkorDoc> OpenStationFile(const std::string& file, CliInteraction& ui) {
-    return OpenStation(file, ui, nullptr, CVelkorDoc::OpenParts::StationFileOnly);
+    return OpenStationToRead(file, ui, nullptr, CVelkorDoc::OpenParts::StationFileOnly);
 }
 
 std::map<std::string, int> CountByClass(const CVelkorDoc& doc) {
@@ -128,7 +128,7 @@ int CmdRender(Context& c) {
         return c.Usage();
     }
     CliInteraction ui(c.err, false);
-    auto doc = OpenStation(c.Station(), ui, &UseQtTextMetrics());
+    auto doc = OpenStationToRead(c.Station(), ui, &UseQtTextMetrics());
     if (!doc) return 1;
     const bool grid = c.args.Has("grid");
     // --check: each device's 地址号 and 按钮号, the flagged ones in red, and
@@ -231,7 +231,7 @@ int CmdTables(Context& c) {
         if (!only) return 2;
     }
     CliInteraction ui(c.err, false);
-    auto doc = OpenStation(c.Station(), ui);
+    auto doc = OpenStationToRead(c.Station(), ui);
     if (!doc) return 1;
     for (const TableId& t : AllTables()) {
         if (only && *only != t) continue;
@@ -245,9 +245,9 @@ int CmdTables(Context& c) {
 // codes as diff(1): 0 the same, 1 different, 2 trouble.
 int CmdDiff(Context& c) {
     CliInteraction ui(c.err, false);
-    auto before = OpenStation(c.Station(), ui);
+    auto before = OpenStationToRead(c.Station(), ui);
     if (!before) return 2;
-    auto after = OpenStation(c.args.positional[1], ui);
+    auto after = OpenStationToRead(c.args.positional[1], ui);
     if (!after) return 2;
     StationDiff diff = CompareStations(*before, *after);
     if (c.args.Has("outputs"))
@@ -269,7 +269,7 @@ std::string FaultPlace(const CVelkorDoc& doc, const ValidationFault::Place& p) {
 
 int CmdValidate(Context& c) {
     CliInteraction ui(c.err, true);
-    auto doc = OpenStation(c.Station(), ui);
+    auto doc = OpenStationToRead(c.Station(), ui);
     if (!doc) return 1;
     if (c.args.Has("all")) {
         // Every fault, one per line: where, the message, the row it

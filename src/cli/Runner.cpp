@@ -44,6 +44,16 @@ std::unique_ptr<CVelkorDoc> OpenStation(const std::string& file, Interaction& ui
     return doc;
 }
 
+std::unique_ptr<CVelkorDoc> OpenStationToRead(const std::string& file, Interaction& ui,
+                                              const TextMetrics* metrics,
+                                              CVelkorDoc::OpenParts parts) {
+    auto doc = std::make_unique<CVelkorDoc>(ui);
+    doc->Drawing().metrics = metrics;
+    doc->OpenOnlyToRead();
+    if (!doc->OnOpenDocument(PathFromUtf8(file), parts)) return nullptr;
+    return doc;
+}
+
 std::optional<long> IntOption(const Args& a, const std::string& name, long def) {
     auto it = a.options.find(name);
     if (it == a.options.end()) return def;

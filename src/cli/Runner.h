@@ -54,6 +54,13 @@ std::unique_ptr<CVelkorDoc> OpenStation(
     const std::string& file, Interaction& ui, const TextMetrics* metrics = nullptr,
     CVelkorDoc::OpenParts parts = CVelkorDoc::OpenParts::Everything);
 
+// Opens a station only to read it: nothing in its folder changes, not even
+// the recovery of an interrupted save (the station is read as that recovery
+// would leave it).
+std::unique_ptr<CVelkorDoc> OpenStationToRead(
+    const std::string& file, Interaction& ui, const TextMetrics* metrics = nullptr,
+    CVelkorDoc::OpenParts parts = CVelkorDoc::OpenParts::Everything);
+
 // A whole-number option, or `def` when absent; nothing when malformed.
 std::optional<long> IntOption(const Args& a, const std::string& name, long def);
 

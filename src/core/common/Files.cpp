@@ -554,6 +554,77 @@ bool FileBatch::CommitAll() {
     return true;
 }
 
+RecoveredView::RecoveredView(FileStore& under, const fs::path& journalFolder) : under_(under) {
+    const auto bytes = under_.ReadPrefix(journalFolder / kJournalName, 16 << 20);
+    if (!bytes) return;
+    const Journal j = ParseJournal(journalFolder, *bytes);
+    if (!j.complete) return;  // the save is undone: the targets stand
+    for (const FileStore::Staged& s : j.files) {
+        // A file renamed before the stop is its target already.
+        if (under_.Size(s.temp)) staged_[s.target] = s.temp;
+    }
+}
+
+const fs::path& RecoveredView::Source(const fs::path& path) const {
+    const auto it = staged_.find(path);
+    return it == staged_.end() ? path : it->second;
+}
+
+void RecoveredView::TakeUnderError() {
+    lastError_ = under_.LastError();
+    lastErrno_ = under_.LastErrno();
+}
+
+bool RecoveredView::Refuse(const fs::path& path) {
+    SetLastError(EROFS, path);
+    return false;
+}
+
+std::optional<std::vector<uint8_t>> RecoveredView::Read(const fs::path& path) {
+    auto bytes = under_.Read(Source(path));
+    if (!bytes) TakeUnderError();
+    return bytes;
+}
+
+std::optional<std::vector<uint8_t>> RecoveredView::ReadPrefix(const fs::path& path, size_t limit) {
+    auto bytes = under_.ReadPrefix(Source(path), limit);
+    if (!bytes) TakeUnderError();
+    return bytes;
+}
+
+std::optional<uint64_t> RecoveredView::Size(const fs::path& path) {
+    return under_.Size(Source(path));
+}
+
+std::unique_ptr<ByteSource> RecoveredView::OpenRead(const fs::path& path) {
+    auto source = under_.OpenRead(Source(path));
+    if (!source) TakeUnderError();
+    return source;
+}
+
+bool RecoveredView::WriteAtomic(const fs::path& path, std::span<const uint8_t>) {
+    return Refuse(path);
+}
+
+std::optional<FileStore::Staged> RecoveredView::Stage(const fs::path& path,
+                                                      std::span<const uint8_t>) {
+    Refuse(path);
+    return std::nullopt;
+}
+
+bool RecoveredView::Commit(const Staged& staged) { return Refuse(staged.target); }
+
+bool RecoveredView::MakeDirs(const fs::path& dir) { return Refuse(dir); }
+
+std::optional<FileStore::Staged> RecoveredView::StageCopy(const fs::path&, const fs::path& to) {
+    Refuse(to);
+    return std::nullopt;
+}
+
+bool RecoveredView::Rename(const fs::path& from, const fs::path&) { return Refuse(from); }
+
+bool RecoveredView::Remove(const fs::path& path) { return Refuse(path); }
+
 SaveRecovery RecoverInterruptedSave(FileStore& files, const fs::path& journalFolder,
                                     const std::vector<fs::path>& folders) {
     SaveRecovery result;

@@ -182,6 +182,40 @@ private:
     std::string firstError_;
 };
 
+// A station folder as the next writing open will leave it, seen without
+// writing anything: the staged files of a complete journal stand in for
+// their targets, an incomplete journal's staged files and leftover
+// temporaries are ignored. Every write is refused. Commands that only read
+// open stations through it, so that they change nothing on disk.
+class RecoveredView final : public FileStore {
+public:
+    RecoveredView(FileStore& under, const fs::path& journalFolder);
+
+    std::optional<std::vector<uint8_t>> Read(const fs::path& path) override;
+    std::optional<std::vector<uint8_t>> ReadPrefix(const fs::path& path, size_t limit) override;
+    std::optional<uint64_t> Size(const fs::path& path) override;
+    std::unique_ptr<ByteSource> OpenRead(const fs::path& path) override;
+    bool WriteAtomic(const fs::path& path, std::span<const uint8_t> bytes) override;
+    std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) override;
+    bool Commit(const Staged& staged) override;
+    void Discard(const Staged&) override {}
+    bool MakeDirs(const fs::path& dir) override;
+    size_t RemoveStaleTemporaries(const fs::path&) override { return 0; }
+    std::optional<Staged> StageCopy(const fs::path& from, const fs::path& to) override;
+    bool Rename(const fs::path& from, const fs::path& to) override;
+    bool Remove(const fs::path& path) override;
+    void SyncFolder(const fs::path&) override {}
+
+private:
+    // The file that holds what `path` will hold.
+    const fs::path& Source(const fs::path& path) const;
+    bool Refuse(const fs::path& path);
+    void TakeUnderError();
+
+    FileStore& under_;
+    std::map<fs::path, fs::path> staged_;  // target -> staged file
+};
+
 // What the open of a station did about a save that was interrupted.
 struct SaveRecovery {
     enum class Kind { kNone, kFinished, kUndone };

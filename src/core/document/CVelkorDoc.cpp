@@ -14,12 +14,13 @@ CVelkorDoc::CVelkorDoc(Interaction& ui)
     : ui_(&ui),
       ownFiles_(std::make_unique<PosixFileStore>()),
       files_(ownFiles_.get()),
+      baseFiles_(files_),
       tableSteps_(DefaultTableFileSteps()) {
     ownDrawing_.messages = &ui;
 }
 
 CVelkorDoc::CVelkorDoc(Interaction& ui, FileStore& files)
-    : ui_(&ui), files_(&files), tableSteps_(DefaultTableFileSteps()) {
+    : ui_(&ui), files_(&files), baseFiles_(&files), tableSteps_(DefaultTableFileSteps()) {
     ownDrawing_.messages = &ui;
 }
 
@@ -118,8 +119,14 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     path_ = path;
     const StationDir dir = StationDir::ForStationFile(path);
     // A save that was stopped part way is finished or undone first, so the
-    // folder holds the files of one save, old or new.
-    ReportRecovery(RecoverInterruptedSave(*files_, dir.root, dir.Folders()));
+    // folder holds the files of one save, old or new; a document that only
+    // reads sees the folder as that would leave it.
+    if (onlyToRead_) {
+        view_ = std::make_unique<RecoveredView>(*baseFiles_, dir.root);
+        files_ = view_.get();
+    } else {
+        ReportRecovery(RecoverInterruptedSave(*files_, dir.root, dir.Folders()));
+    }
     // The station file first: a file that is no station (a companion file,
     // anything else) is one message, and nothing is read or made beside it.
     std::string refused;

@@ -71,6 +71,10 @@ public:
     // opens the station file alone: the tables are not read, and the
     // document holds empty tables that must not be saved over the station's.
     enum class OpenParts { Everything, StationFileOnly };
+    // Only reading: the open finishes or undoes no interrupted save and
+    // removes no leftover file; it reads the folder as that recovery would
+    // leave it, and every write (a save included) is refused.
+    void OpenOnlyToRead() { onlyToRead_ = true; }
     Status OnOpenDocument(const fs::path& path, OpenParts parts = OpenParts::Everything);
     // Writes the station to `path`. On failure the user has been told and the
     // previous station file and companion file are as they were.
@@ -218,6 +222,10 @@ private:
     Interaction* ui_;
     std::unique_ptr<FileStore> ownFiles_;
     FileStore* files_;
+    // The store given or owned, under a read-only view.
+    FileStore* baseFiles_;
+    std::unique_ptr<FileStore> view_;
+    bool onlyToRead_ = false;
     FileBatch* batch_ = nullptr;  // the output batch open on this document
     DrawingContext ownDrawing_;
     DrawingContext* drawing_ = &ownDrawing_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/Files.h"
+#include "support/StoppingStore.h"
 #include "support/TestFiles.h"
 
 namespace velkor {
@@ -23,30 +24,7 @@ std::vector<std::string> Leftovers(const fs::path& folder) {
     return out;
 }
 
-// A store that stops dead after `renames` renames, as a killed process
-// does: the rename and everything after it do nothing, nothing is cleaned.
-class StoppingStore : public PosixFileStore {
-public:
-    explicit StoppingStore(int renames) : left_(renames) {}
-    struct Stopped {};
-    bool Rename(const fs::path& from, const fs::path& to) override {
-        if (stopped_) return false;
-        // The journal's own rename is not counted: it is no file of the save.
-        if (to.filename() != kJournalName && left_-- == 0) {
-            stopped_ = true;
-            throw Stopped{};
-        }
-        return PosixFileStore::Rename(from, to);
-    }
-    void Discard(const Staged& staged) override {
-        if (!stopped_) PosixFileStore::Discard(staged);
-    }
-    bool Remove(const fs::path& path) override { return !stopped_ && PosixFileStore::Remove(path); }
-
-private:
-    int left_;
-    bool stopped_ = false;
-};
+using testing::StoppingStore;
 
 class FileBatchTest : public ::testing::Test {
 protected:
@@ -143,6 +121,26 @@ TEST_F(FileBatchTest, AStopAtAnyRenameIsFinishedByTheNextOpen) {
         const bool stopped = renames < static_cast<int>(files.size());
         EXPECT_EQ(fs::exists(dir / kJournalName), stopped);
         PosixFileStore disk;
+        {
+            // Seen only to read, the folder already holds the new files, and
+            // looking (or trying to write) changes nothing in it.
+            const auto leftovers = Leftovers(dir.Path());
+            std::vector<std::vector<uint8_t>> bytes;
+            for (const auto& [name, byte] : files) bytes.push_back(ReadBytes(dir.Path() / name));
+            RecoveredView view(disk, dir.Path());
+            for (const auto& [name, byte] : files) {
+                EXPECT_EQ(view.Read(dir.Path() / name),
+                          std::vector<uint8_t>{static_cast<uint8_t>(byte + 10)})
+                    << name;
+            }
+            const uint8_t b = 99;
+            EXPECT_FALSE(view.WriteAtomic(dir.Path() / "S.lcp", std::span(&b, 1)));
+            EXPECT_FALSE(view.Remove(dir.Path() / "S.lcp"));
+            EXPECT_EQ(view.RemoveStaleTemporaries(dir.Path()), 0u);
+            EXPECT_EQ(Leftovers(dir.Path()), leftovers);
+            for (size_t i = 0; i < files.size(); ++i)
+                EXPECT_EQ(ReadBytes(dir.Path() / files[i].first), bytes[i]);
+        }
         const SaveRecovery r = RecoverInterruptedSave(disk, dir.Path(), Folders());
         EXPECT_EQ(Generation(), 2);
         EXPECT_TRUE(Leftovers(dir.Path()).empty());
