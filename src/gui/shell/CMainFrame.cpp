@@ -398,6 +398,7 @@ void CMainFrame::StartComparison(CChildFrame& child, const fs::path& other) {
     // The other version is opened on its own and only read; neither station
     // changes by the comparison.
     auto doc = std::make_unique<CVelkorDoc>(child.Doc().UI());
+    doc->OpenOnlyToRead();
     doc->ShareDrawing(app_.Drawing());
     {
         MessageBatch batch(child.Doc().UI());
