@@ -118,7 +118,23 @@ int CmdProps(Context& c) {
             if (eq == std::string::npos) c.err << "velkor-cli: --set takes LABEL=VALUE\n";
             return 2;
         }
-        f->value = set.substr(eq + 1);
+        const std::string value = set.substr(eq + 1);
+        // A check box or radio button is on or off, a list holds one of its
+        // entries: anything else would be stored as something not asked for.
+        if ((f->kind == FormField::Kind::Check || f->kind == FormField::Kind::Radio) &&
+            value != "1" && value != "0") {
+            c.err << "velkor-cli: \"" << f->label << "\" takes 1 or 0, not \"" << value << "\"\n";
+            return 2;
+        }
+        if (f->kind == FormField::Kind::List &&
+            std::find(f->entries.begin(), f->entries.end(), value) == f->entries.end()) {
+            std::string entries;
+            for (const std::string& e : f->entries) entries += (entries.empty() ? "" : ", ") + e;
+            c.err << "velkor-cli: \"" << f->label << "\" takes one of " << entries << ", not \""
+                  << value << "\"\n";
+            return 2;
+        }
+        f->value = value;
         // A check box, radio button or list changed as a click would change it.
         if (f->kind == FormField::Kind::Check || f->kind == FormField::Kind::List ||
             f->kind == FormField::Kind::Radio) {

@@ -604,6 +604,17 @@ TEST(CliProps, ListShowSetAndRefuse) {
     EXPECT_NE(refused.err.find("输入的十六进制数无效"), std::string::npos) << refused.err;
     EXPECT_EQ(ReadBytes(dir / "Demo.lcp"), before);
     EXPECT_EQ(Cli({"props", station, index, "--set", "没有=1"}).code, 2);
+    // A check box takes 1 or 0 and a list one of its entries; anything else
+    // is refused before the dialog takes it, and nothing changes.
+    const auto signalAt = list.out.find("\tCADSignal\t");
+    ASSERT_NE(signalAt, std::string::npos);
+    const size_t signalLine = list.out.rfind('\n', signalAt) + 1;
+    const std::string signal = list.out.substr(signalLine, signalAt - signalLine);
+    const CliRun badList = Cli({"props", station, signal, "--set", "信号机类型=调车X", "--save"});
+    EXPECT_EQ(badList.code, 2);
+    EXPECT_NE(badList.err.find("\"信号机类型\" takes one of "), std::string::npos) << badList.err;
+    EXPECT_EQ(Cli({"props", station, signal, "--set", "单置=2", "--save"}).code, 2);
+    EXPECT_EQ(ReadBytes(dir / "Demo.lcp"), before);
     // A class without a dialog: the block panel.
     const auto box = list.out.find("\tCADSemiAutoBlock\t");
     ASSERT_NE(box, std::string::npos);

@@ -61,12 +61,13 @@ TEST(ReadOnlyCommands, AnInterruptedSaveIsReadAsFinishedAndLeftAsItIs) {
 
     TempDir out;
     const std::string picture = PathToUtf8(out / "plan.svg");
-    const std::vector<std::vector<std::string>> reading = {
-        {"info", station},     {"dump", station},
-        {"tables", station},   {"validate", station},
-        {"validate", station, "--all"},
-        {"render", station, "-o", picture},
-        {"diff", station, station}};
+    const std::vector<std::vector<std::string>> reading = {{"info", station},
+                                                           {"dump", station},
+                                                           {"tables", station},
+                                                           {"validate", station},
+                                                           {"validate", station, "--all"},
+                                                           {"render", station, "-o", picture},
+                                                           {"diff", station, station}};
     for (const auto& args : reading) {
         SCOPED_TRACE(args[0]);
         const auto run = Cli(args);

@@ -84,8 +84,8 @@ Ribbon::Ribbon(Sink sink, QWidget* parent) : QTabWidget(parent), sink_(std::move
                 grid->addWidget(b, 0, index);
             }
             ++index;
-            const bool palette = c.id >= 32797 && c.id <= 32835;
-            b->setIcon(palette ? PaletteIcon(c.id - 32797)
+            const bool palette = c.id >= cmd::kFirstDevice && c.id <= cmd::kLastDevice;
+            b->setIcon(palette ? PaletteIcon(c.id - cmd::kFirstDevice)
                                : GlyphIcon(text, PanelColour(category)));
             const int id = c.id;
             connect(b, &QToolButton::clicked, this, [this, id] { sink_(id); });
