@@ -614,6 +614,10 @@ TEST(CliProps, ListShowSetAndRefuse) {
     EXPECT_EQ(badList.code, 2);
     EXPECT_NE(badList.err.find("\"信号机类型\" takes one of "), std::string::npos) << badList.err;
     EXPECT_EQ(Cli({"props", station, signal, "--set", "单置=2", "--save"}).code, 2);
+    const CliRun badName =
+        Cli({"props", station, signal, "--set", "IO名称=X\xF0\x9F\x9A\x86", "--save"});
+    EXPECT_EQ(badName.code, 1);
+    EXPECT_NE(badName.err.find("含有 GBK 无法表示的字符"), std::string::npos) << badName.err;
     EXPECT_EQ(ReadBytes(dir / "Demo.lcp"), before);
     // A class without a dialog: the block panel.
     const auto box = list.out.find("\tCADSemiAutoBlock\t");

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -304,6 +305,24 @@ std::string LoadFixedTextGbk(std::span<const uint8_t> field) {
 
 std::u16string LoadFixedText(std::span<const uint8_t> field) {
     return FromGbk(LoadFixedTextGbk(field));
+}
+
+std::string StoredTextProblem(std::string_view utf8) {
+    const std::u16string text = FromUtf8(utf8);
+    if (ToUtf8(text) != utf8) return "不是有效的 UTF-8 文本";
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < 0x20 || c == 0x7F) {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+            return std::string("含有控制字符（") + code + "）";
+        }
+        const size_t n = IsHighSurrogate(c) && i + 1 < text.size() ? 2 : 1;
+        const std::u16string_view one(text.data() + i, n);
+        if (c != u'?' && ToGbk(one) == "?") return "含有 GBK 无法表示的字符“" + ToUtf8(one) + "”";
+        i += n - 1;
+    }
+    return {};
 }
 
 }  // namespace velkor

@@ -19,6 +19,12 @@ std::u16string FromGbk(std::string_view gbk);
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view utf8);
 
+// What keeps a text from being stored as a name or text field: bytes that
+// are no UTF-8, a control character (a tab, a line break, NUL ...) or a
+// character GBK cannot hold, each of which would be stored as something
+// else than was typed. Empty when the text can be stored as it reads.
+std::string StoredTextProblem(std::string_view utf8);
+
 // Length of the longest prefix of a GBK string that fits in max_bytes without
 // splitting a two-byte character.
 size_t GbkPrefixLength(std::string_view gbk, size_t max_bytes);

@@ -28,6 +28,10 @@ FormField& PropertyForm::Add(std::string group, std::string label, FormField::Ki
 }
 
 bool PropertyForm::NameFits(const FormField& field) {
+    if (const std::string problem = StoredTextProblem(field.value); !problem.empty()) {
+        ui_.Warning("“" + field.label + "”" + problem + "：" + field.value);
+        return false;
+    }
     if (ToGbk(FromUtf8(field.value)).size() < IORecord::kNameBytes) return true;
     std::string message = kMsgNameTooLong;
     message.replace(message.find("%s"), 2, field.label);

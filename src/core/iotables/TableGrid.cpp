@@ -288,6 +288,11 @@ std::string TableGrid::NumberRefusal(size_t row, size_t column, std::string_view
 bool TableGrid::Edit(size_t row, size_t column, std::string_view text, Interaction& ui) {
     const GridColumn& c = desc_.columns[column];
     if (c.kind == Kind::Text) {
+        if (const std::string problem = StoredTextProblem(text); !problem.empty()) {
+            ui.Warning("第 " + std::to_string(row + 1) + " 行“" + c.header + "”" + problem + "：" +
+                       std::string(text));
+            return false;
+        }
         const size_t limit = c.field->size - 1;
         if (ToGbk(FromUtf8(text)).size() > limit) {
             char message[512];
@@ -417,6 +422,10 @@ const std::vector<NewSignalKind>& NewSignalKinds() {
 
 namespace {
 bool RowNameFits(std::u16string_view name, Interaction& ui) {
+    if (const std::string problem = StoredTextProblem(ToUtf8(name)); !problem.empty()) {
+        ui.Warning("名称" + problem + "：" + ToUtf8(name));
+        return false;
+    }
     if (ToGbk(name).size() < io::kNameBytes) return true;
     std::string message = kMsgRowNameTooLong;
     message.replace(message.find("%s"), 2, ToUtf8(name));

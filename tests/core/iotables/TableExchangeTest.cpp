@@ -99,6 +99,18 @@ TEST_F(Import, TheFirstRefusedCellOrAWrongHeaderStopsIt) {
         EXPECT_FALSE(s);
         EXPECT_EQ(s.Message(), c.message);
     }
+    // A name is stored as it reads or refused: no control character, no
+    // character GBK cannot hold, nothing that is no UTF-8.
+    const std::pair<std::string, std::string> names[] = {
+        {"1D\tG", "“名称”含有控制字符（U+0009）：1D\tG"},
+        {"1DG\xF0\x9F\x9A\x86",
+         "“名称”含有 GBK 无法表示的字符“\xF0\x9F\x9A\x86”：1DG\xF0\x9F\x9A\x86"},
+        {"1D\xFF", "“名称”不是有效的 UTF-8 文本：1D\xFF"}};
+    for (const auto& [name, message] : names) {
+        const Status s = Take("名称,地址号,按钮号,字号,位号,GJ,FWZTJ\n" + name + ",0\n");
+        EXPECT_FALSE(s);
+        EXPECT_NE(s.Message().find(message), std::string::npos) << s.Message();
+    }
     // A quote left open would take every later line into one cell: the file
     // is refused with the line where the quote began; a closed one may hold
     // a line break.
