@@ -109,6 +109,12 @@ int CmdDump(Context& c) {
     return out ? 0 : 1;
 }
 
+// The recovery every writing open does first, and nothing else.
+int CmdRecover(Context& c) {
+    CliInteraction ui(c.err, false);
+    return OpenStation(c.Station(), ui, nullptr, CVelkorDoc::OpenParts::StationFileOnly) ? 0 : 1;
+}
+
 int CmdResave(Context& c) {
     // The version reminder is answered Yes: resaving keeps the version.
     CliInteraction ui(c.err, true);
@@ -354,6 +360,7 @@ void AddReadingCommands(Handlers& h) {
     h["info"] = CmdInfo;
     h["dump"] = CmdDump;
     h["diff"] = CmdDiff;
+    h["recover"] = CmdRecover;
     h["resave"] = CmdResave;
     h["render"] = CmdRender;
     h["demo"] = CmdDemo;

@@ -37,7 +37,7 @@ std::map<fs::path, std::vector<uint8_t>> Snapshot(const fs::path& folder) {
 // A save stopped after three of its renames leaves the folder mixed, with
 // its journal and staged files. info, dump, tables, validate, render and
 // diff read the station as the finished save and leave every file as it
-// was; the next writing command finishes the save.
+// was; recover, as every writing command does first, finishes the save.
 TEST(ReadOnlyCommands, AnInterruptedSaveIsReadAsFinishedAndLeftAsItIs) {
     TempDir dir;
     ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path()), "--objects", "300", "--tables"}).code, 0);
@@ -79,8 +79,11 @@ TEST(ReadOnlyCommands, AnInterruptedSaveIsReadAsFinishedAndLeftAsItIs) {
         << info.out;
     EXPECT_EQ(Cli({"diff", station, station}).code, 0);
 
-    ASSERT_EQ(Cli({"resave", station}).code, 0);
+    const auto recovered = Cli({"recover", station});
+    ASSERT_EQ(recovered.code, 0);
+    EXPECT_NE(recovered.err.find("已完成这次保存"), std::string::npos) << recovered.err;
     EXPECT_FALSE(fs::exists(dir / kJournalName));
+    EXPECT_NE(Snapshot(dir.Path()), before);
     EXPECT_NE(Cli({"info", station}).out.find("对象总数: " + std::to_string(objects) + "\n"),
               std::string::npos);
 }

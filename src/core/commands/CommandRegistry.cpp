@@ -128,6 +128,14 @@ std::vector<CommandInfo> CliOnly() {
          .positional = 2,
          .options = {{{"json"}, nullptr, "prints the differences as JSON"},
                      {{"outputs"}, nullptr, "compares the generated files of both folders too"}}},
+        {.cliName = "recover",
+         .usage = "recover STATION.lcp",
+         .help = "Finishes a save of the station that was interrupted (a crash, a kill, a full\n"
+                 "disk) or undoes it when it had not got far enough, and removes the temporary\n"
+                 "files it left, as opening the station to change it does; says what it did.\n"
+                 "Nothing else is written. The commands that only read leave such a folder as\n"
+                 "it is.",
+         .positional = 1},
         {.cliName = "resave",
          .usage = "resave STATION.lcp",
          .help = "Opens the station and saves it again in place, with its table files and "
