@@ -164,6 +164,12 @@ Status TakeTextTable(const TextTable& table, TableGrid& grid) {
     }
     Collecting ui;
     const size_t rows = table.size() - 1;
+    // More rows than addresses would number the rest from 0 again.
+    if (desc.table.IsInput() && rows > io::kMaxRows) {
+        return Status::Unsupported("“" + std::string(desc.title) + "”最多 " +
+                                   std::to_string(io::kMaxRows) + " 行，文件中有 " +
+                                   std::to_string(rows) + " 行");
+    }
     grid.DropRowsFrom(rows);
     for (size_t r = 0; r < rows; ++r) {
         const std::vector<std::string>& cells = table[r + 1];

@@ -58,6 +58,9 @@ inline constexpr size_t kComboCount = 0;
 inline constexpr size_t kComboNames = 4;  // three names of kNameBytes
 inline constexpr size_t kComboAddresses = 52;
 inline constexpr size_t kComboGJ = 58;
+// An input table's rows are numbered by their 地址号, 0 up; 0xFFFF is no
+// address, so a table holds at most 65,535 rows.
+inline constexpr size_t kMaxRows = 0xFFFF;
 }  // namespace io
 
 // The record descriptions: the six input tables, the section combination

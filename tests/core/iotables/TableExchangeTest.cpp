@@ -111,6 +111,11 @@ TEST_F(Import, TheFirstRefusedCellOrAWrongHeaderStopsIt) {
         EXPECT_FALSE(s);
         EXPECT_NE(s.Message().find(message), std::string::npos) << s.Message();
     }
+    // A table holds as many rows as there are addresses: one more is
+    // refused before any row is built.
+    std::string many = "名称,地址号,按钮号,字号,位号,GJ,FWZTJ\n";
+    for (size_t i = 0; i <= io::kMaxRows; ++i) many += "S" + std::to_string(i) + "\n";
+    EXPECT_EQ(Take(many).Message(), "“区段输入表”最多 65535 行，文件中有 65536 行");
     // A quote left open would take every later line into one cell: the file
     // is refused with the line where the quote began; a closed one may hold
     // a line break.
