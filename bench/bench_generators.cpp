@@ -53,13 +53,15 @@ fs::path StationPath(int objects) {
     CVelkorDoc doc(g_ui);
     doc.OnNewDocument();
     BuildDemoStation(doc, {objects, 1, true});
-    doc.hasLogicSections = 1;
-    doc.logicSectionsPerSwitch = 1;
+    DocumentEdit edit(doc, "bench", DocumentEdit::Scope::TablesAndSettings);
+    edit.Settings().hasLogicSections = 1;
+    edit.Settings().logicSectionsPerSwitch = 1;
     // Station rows all named "NO" would stop the validation at its name
     // check; named apart, every check runs through the whole tables.
-    auto& stations = doc.io.Table(kStationTable);
+    auto& stations = edit.Io().Table(kStationTable);
     for (size_t i = 0; i < stations.size(); ++i)
         stations[i].SetName(u"ST" + FromUtf8(std::to_string(i)));
+    edit.Commit();
     doc.OnSaveDocument(path);
     // The ElementCode table from the station's element workbook, and the
     // Siemens code tables from it, as a designer builds them.
@@ -126,15 +128,17 @@ public:
     OpenStation(int objects, const Generator& generator)
         : path_(StationPath(objects)), generator_(generator) {
         opened_ = static_cast<bool>(doc_.OnOpenDocument(path_));
-        io_ = doc_.io;
-        codes_ = doc_.codes;
+        io_ = doc_.Io();
+        codes_ = doc_.Codes();
     }
     bool Opened() const { return opened_; }
     size_t Objects() const { return doc_.Objects().size(); }
     void Restore() {
         for (const std::string& o : generator_.outputs) fs::remove_all(path_.parent_path() / o);
-        doc_.io = io_;
-        doc_.codes = codes_;
+        DocumentEdit edit(doc_, "bench", DocumentEdit::Scope::TablesAndSettings);
+        edit.Io() = io_;
+        edit.Codes() = codes_;
+        edit.Commit();
     }
     bool Run() { return generator_.run(doc_); }
     // Restored and run, the run alone timed: milliseconds, or nothing when

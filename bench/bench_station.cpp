@@ -161,7 +161,7 @@ void BM_CheckSheets(benchmark::State& state) {
     size_t rows = 0;
     for (auto _ : state) {
         const auto drawing = DrawingIoSheets(doc);
-        const auto input = InputTableSheets(doc.io);
+        const auto input = InputTableSheets(doc.Io());
         rows = 0;
         for (const auto& s : drawing) rows += s.rows.size();
         benchmark::DoNotOptimize(input.data());

@@ -232,7 +232,7 @@ int CmdCombine(Context& c) {
     }
     DocumentEdit edit(*doc, "区段组合", DocumentEdit::Scope::InputTables);
     size_t failed = 0;
-    if (!ConfirmSectionCombinations(doc->io, grid.CombinationNames(), ui, &failed)) {
+    if (!ConfirmSectionCombinations(edit.Io(), grid.CombinationNames(), ui, &failed)) {
         c.err << "velkor-cli: line " << failed + 1 << " names a device in no input table\n";
         return 1;
     }

@@ -45,9 +45,9 @@ int CmdInfo(Context& c) {
     auto doc = OpenStationFile(c.Station(), ui);
     if (!doc) return 1;
     c.out << "车站文件: " << c.args.positional[0] << '\n';
-    c.out << "数据版本: " << FormatDataVersion(doc->version) << '\n';
-    c.out << "是否包含逻辑区段: " << doc->hasLogicSections << '\n';
-    c.out << "道岔包含的逻辑区段个数: " << doc->logicSectionsPerSwitch << '\n';
+    c.out << "数据版本: " << FormatDataVersion(doc->Settings().version) << '\n';
+    c.out << "是否包含逻辑区段: " << doc->Settings().hasLogicSections << '\n';
+    c.out << "道岔包含的逻辑区段个数: " << doc->Settings().logicSectionsPerSwitch << '\n';
     if (doc->fileTrailer) {
         const auto& t = *doc->fileTrailer;
         c.out << "显示器: " << t[0] << " * " << t[1] << ", 个数 " << t[2] << '\n';
@@ -74,12 +74,13 @@ int CmdDump(Context& c) {
     // The document is written as it goes, one object at a time, so a large
     // station needs no second copy of itself as JSON. The text is what one
     // dump(2) of the whole would give.
-    const DataVersion& v = doc->version;
-    const nlohmann::json header = {{"version", {v.high, v.middle, v.low, v.build}},
-                                   {"versionText", FormatDataVersion(v)},
-                                   {"hasLogicSections", doc->hasLogicSections},
-                                   {"logicSectionsPerSwitch", doc->logicSectionsPerSwitch},
-                                   {"objectCount", doc->Objects().size()}};
+    const DataVersion& v = doc->Settings().version;
+    const nlohmann::json header = {
+        {"version", {v.high, v.middle, v.low, v.build}},
+        {"versionText", FormatDataVersion(v)},
+        {"hasLogicSections", doc->Settings().hasLogicSections},
+        {"logicSectionsPerSwitch", doc->Settings().logicSectionsPerSwitch},
+        {"objectCount", doc->Objects().size()}};
     std::ostream& out = c.out;
     out << "{\n  \"header\": ";
     WriteNested(out, header, 1);
@@ -270,7 +271,7 @@ int CmdDiff(Context& c) {
 std::string FaultPlace(const CVelkorDoc& doc, const ValidationFault::Place& p) {
     const TableId table = TableId::Input(p.table);
     return table.Name() + " row " + std::to_string(p.row + 1) + " (" +
-           ToUtf8(doc.io.Table(p.table)[p.row].Name()) + ")";
+           ToUtf8(doc.Io().Table(p.table)[p.row].Name()) + ")";
 }
 
 int CmdValidate(Context& c) {

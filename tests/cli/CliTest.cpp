@@ -13,6 +13,7 @@
 #include "devices/IORecord.h"
 #include "devices/Label.h"
 #include "document/CVelkorDoc.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 
 namespace velkor::cli {
@@ -24,6 +25,7 @@ using velkor::testing::WriteBytes;
 
 using velkor::testing::Cli;
 using velkor::testing::CliRun;
+using velkor::testing::Fixture;
 
 TEST(Cli, NewInfoDumpAndResaveWorkTogether) {
     TempDir dir;
@@ -255,11 +257,11 @@ TEST(CliTables, PrintsRowsWithTheGridFormats) {
     Row section = IoTables::NewRow(kSectionTable);
     section.SetName(u"1DG");
     AssignAddresses(kSectionTable, section, 37);
-    doc.io.Append(kSectionTable, section);
+    Fixture(doc).Io().Append(kSectionTable, section);
     Row signal = IoTables::NewRow(kSignalTable);
     signal.SetName(u"X1");
     signal.SetU16(io::kSignalType, 0);  // 一显: DJ, DDJ and SGJ only
-    doc.io.Append(kSignalTable, signal);
+    Fixture(doc).Io().Append(kSignalTable, signal);
     ASSERT_TRUE(doc.OnSaveDocument(dir / "s.lcp"));
 
     const CliRun sections = Cli({"tables", PathToUtf8(dir / "s.lcp"), "section"});
@@ -326,7 +328,7 @@ TEST(CliGenerators, TransferNeedsYesAndValidateReports) {
     Row section = IoTables::NewRow(kSectionTable);
     section.SetName(u"1DG");
     AssignAddresses(kSectionTable, section, 0);
-    doc.io.Append(kSectionTable, section);
+    Fixture(doc).Io().Append(kSectionTable, section);
     ASSERT_TRUE(doc.OnSaveDocument(dir / "s.lcp"));
     const std::string station = PathToUtf8(dir / "s.lcp");
 
@@ -339,7 +341,7 @@ TEST(CliGenerators, TransferNeedsYesAndValidateReports) {
     const CliRun ok = Cli({"validate", station});
     EXPECT_EQ(ok.code, 0) << ok.err;
     EXPECT_NE(ok.err.find("(^_^)"), std::string::npos);
-    doc.io.Append(kSectionTable, section);  // the same name and number twice
+    Fixture(doc).Io().Append(kSectionTable, section);  // the same name and number twice
     ASSERT_TRUE(doc.OnSaveDocument(dir / "s.lcp"));
     const CliRun bad = Cli({"validate", station});
     EXPECT_EQ(bad.code, 1);

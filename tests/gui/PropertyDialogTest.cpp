@@ -42,7 +42,9 @@ protected:
         return 0;
     }
     CADGraphic& At(size_t i) { return *doc().Objects()[i]; }
-    std::vector<uint8_t> Bytes(size_t i) { return SnapshotObject(At(i), doc().hasLogicSections); }
+    std::vector<uint8_t> Bytes(size_t i) {
+        return SnapshotObject(At(i), doc().Settings().hasLogicSections);
+    }
     // A point of the canvas where the view finds the object.
     Point HitPoint(size_t i) {
         const Rect r = At(i).AbsoluteRect();

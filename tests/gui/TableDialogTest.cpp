@@ -18,11 +18,14 @@
 #include "common/Files.h"
 #include "dialogs/TableDialog.h"
 #include "support/LibreOffice.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 #include "tables/CodeTables.h"
 
 namespace velkor::gui {
 namespace {
+
+using velkor::testing::Fixture;
 
 class TableDialogs : public AppTest {
 protected:
@@ -60,7 +63,7 @@ protected:
 };
 
 TEST_F(TableDialogs, SectionRowsTypedAndClosedWithTheCloseBoxAreStoredAndUndoable) {
-    const IoTables before = doc().io;
+    const IoTables before = doc().Io();
     Open(cmd::kInputTableFirst, [&](TableDialog& d) {
         EXPECT_EQ(d.windowTitle(), "区段输入表");
         d.AppendRow();
@@ -93,18 +96,18 @@ TEST_F(TableDialogs, SectionRowsTypedAndClosedWithTheCloseBoxAreStoredAndUndoabl
     EXPECT_EQ(
         ui.Messages("warning"),
         std::vector<std::string>{"输入的十进制数据无效：“12x”不是十进制数（第 1 行“地址号”）"});
-    const auto& rows = doc().io.Table(kSectionTable);
+    const auto& rows = doc().Io().Table(kSectionTable);
     ASSERT_EQ(rows.size(), before.Table(kSectionTable).size() + 1);
     EXPECT_EQ(rows.back().Name(), u"3DG");
     EXPECT_EQ(rows.back().U16(io::kButton), 0x001A);
     EXPECT_EQ(rows.back().U16(io::kSectionGJ), 0x0305);
     EXPECT_TRUE(doc().IsModified());
     ASSERT_TRUE(doc().Undo());
-    EXPECT_EQ(doc().io, before);
+    EXPECT_EQ(doc().Io(), before);
 }
 
 TEST_F(TableDialogs, EscapeLeavesTheTableAsItWas) {
-    const IoTables before = doc().io;
+    const IoTables before = doc().Io();
     Open(cmd::kInputTableLast, [&](TableDialog& d) {
         EXPECT_EQ(d.windowTitle(), "零散信息输入表");
         d.AppendRow();
@@ -112,7 +115,7 @@ TEST_F(TableDialogs, EscapeLeavesTheTableAsItWas) {
         QTest::keyClick(&d, Qt::Key_Escape);
         EXPECT_FALSE(d.isVisible());
     });
-    EXPECT_EQ(doc().io, before);
+    EXPECT_EQ(doc().Io(), before);
     EXPECT_FALSE(doc().IsModified());
 }
 
@@ -135,7 +138,7 @@ TEST_F(TableDialogs, NewSwitchesAndSignalsAreNamedInTheirDialogs) {
         EXPECT_EQ(d.Grid().Cell(0, 0), "1-3");
         d.close();
     });
-    EXPECT_EQ(doc().io.Table(kSwitchTable).back().Name(), u"1-3");
+    EXPECT_EQ(doc().Io().Table(kSwitchTable).back().Name(), u"1-3");
 
     Open(cmd::kInputTableFirst + 2, [&](TableDialog& d) {
         WhenShown([this](QDialog& signal) {
@@ -156,7 +159,7 @@ TEST_F(TableDialogs, NewSwitchesAndSignalsAreNamedInTheirDialogs) {
         EXPECT_EQ(d.Grid().Cell(0, 6), "二显（红黄）");
         d.close();
     });
-    EXPECT_EQ(doc().io.Table(kSignalTable).back().U16(io::kSignalType), 3);
+    EXPECT_EQ(doc().Io().Table(kSignalTable).back().U16(io::kSignalType), 3);
 }
 
 TEST_F(TableDialogs, CombinationsChangeOnlyWhenEveryRowResolves) {
@@ -174,15 +177,15 @@ TEST_F(TableDialogs, CombinationsChangeOnlyWhenEveryRowResolves) {
         d.accept();
         EXPECT_TRUE(d.isVisible());  // stays open on the failing row
         EXPECT_EQ(d.View()->selectionModel()->selectedRows().front().row(), 1);
-        EXPECT_TRUE(doc().io.combinations.empty());
+        EXPECT_TRUE(doc().Io().combinations.empty());
         d.Grid().current = 1;
         d.DeleteRow();
         d.accept();
     });
-    ASSERT_EQ(doc().io.combinations.size(), 1u);
-    EXPECT_EQ(doc().io.combinations[0].Text(4, 16), u"3DG");
+    ASSERT_EQ(doc().Io().combinations.size(), 1u);
+    EXPECT_EQ(doc().Io().combinations[0].Text(4, 16), u"3DG");
     ASSERT_TRUE(doc().Undo());
-    EXPECT_TRUE(doc().io.combinations.empty());
+    EXPECT_TRUE(doc().Io().combinations.empty());
 }
 
 // 导出Excel... and 从Excel导入... of the context menu: a refused file leaves
@@ -209,8 +212,8 @@ TEST_F(TableDialogs, WorkbookExchangeFromTheContextMenu) {
         d.close();
     });
     EXPECT_TRUE(std::filesystem::exists(dir / "out.xls"));
-    ASSERT_EQ(doc().io.Table(kLingsanTable).size(), 2u);
-    EXPECT_EQ(doc().io.Table(kLingsanTable)[1].U16(io::kLingsanRelay), 0x0102);
+    ASSERT_EQ(doc().Io().Table(kLingsanTable).size(), 2u);
+    EXPECT_EQ(doc().Io().Table(kLingsanTable)[1].U16(io::kLingsanRelay), 0x0102);
 }
 
 // The six code-table dialogs from the ribbon: titles and columns; 创建码位表
@@ -253,7 +256,7 @@ TEST_F(TableDialogs, CodeTableDialogs) {
         Row t = CodeTables::NewRow(kTrackSectionCode);
         t.SetU16(0, static_cast<uint16_t>(n++));
         t.SetText(22, 16, p);
-        doc().codes.Table(kTrackSectionCode).push_back(t);
+        Fixture(doc()).Codes().Table(kTrackSectionCode).push_back(t);
     }
     Open(cmd::kPhysicalSectionCode, [&](TableDialog& dialog) {
         ui.answers = {true};  // 是否确定创建码位表？
@@ -265,9 +268,9 @@ TEST_F(TableDialogs, CodeTableDialogs) {
         EXPECT_EQ(dialog.Grid().Cell(2, 2), "8");
         dialog.close();
     });
-    EXPECT_EQ(doc().codes.physical.size(), 3u);
+    EXPECT_EQ(doc().Codes().physical.size(), 3u);
     ASSERT_TRUE(doc().Undo());
-    EXPECT_TRUE(doc().codes.physical.empty());
+    EXPECT_TRUE(doc().Codes().physical.empty());
 
     velkor::testing::TempDir dir;
     ui.files = {PathToUtf8(dir / "track.xls")};
@@ -290,7 +293,7 @@ TEST_F(TableDialogs, CodeTableDialogs) {
     Row element = CodeTables::NewRow(kElementCode);
     element.SetText(2, 64, u"G1");
     element.SetU16(96, 12);
-    doc().codes.Table(kElementCode).push_back(element);
+    Fixture(doc()).Codes().Table(kElementCode).push_back(element);
     Open(cmd::kSwitSectCode, [&](TableDialog& dialog) {
         dialog.AppendRow();
         auto* editor = dialog.View()->findChild<QLineEdit*>("cellEditor");

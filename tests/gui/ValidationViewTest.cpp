@@ -20,11 +20,14 @@
 #include "iotables/TableEditing.h"
 #include "shell/DifferencesDock.h"
 #include "shell/ProblemsDock.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 #include "tables/IoTables.h"
 
 namespace velkor::gui {
 namespace {
+
+using velkor::testing::Fixture;
 
 TEST_F(AppTest, ValidateListsEveryFaultAndALineOpensItsRow) {
     // Two independent faults: a name twice in the sections, an address twice
@@ -33,12 +36,12 @@ TEST_F(AppTest, ValidateListsEveryFaultAndALineOpensItsRow) {
         Row r = NewEditorRow(kSectionTable, n);
         r.SetName(n == 1 ? u"2DG" : u"1DG");
         r.SetU16(io::kSectionGJ, static_cast<uint16_t>(0x0100 + n));
-        doc().io.Append(kSectionTable, r);
+        Fixture(doc()).Io().Append(kSectionTable, r);
     }
     for (const char16_t* name : {u"M1", u"M2"}) {
         Row r = NewEditorRow(kLingsanTable, 0);
         r.SetName(name);
-        doc().io.Append(kLingsanTable, r);
+        Fixture(doc()).Io().Append(kLingsanTable, r);
     }
     frame().Execute(cmd::kValidate);
     // The message box: the first fault that stops it.

@@ -30,9 +30,12 @@
 #include "shell/CMainFrame.h"
 #include "shell/CVelkorApp.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 
 namespace velkor::gui {
 namespace {
+
+using velkor::testing::Fixture;
 
 using velkor::testing::ScriptedInteraction;
 
@@ -260,7 +263,7 @@ TEST_F(Mouse, SettingsWidenTheCanvasAndRefuseABadCount) {
     });
     frame().Execute(cmd::kSettings);
     EXPECT_EQ(view().CanvasSize(), (Size{5760, 3240}));
-    EXPECT_EQ(doc().displayCount, 3);
+    EXPECT_EQ(doc().Settings().displayCount, 3);
 
     GlobalSettingsDialog dialog(GlobalSettings::From(doc(), app->Drawing().values), nullptr, &ui);
     dialog.PerSwitchField()->setText(QStringLiteral("5"));
@@ -292,7 +295,7 @@ TEST_F(Mouse, DoubleClickOpensTheArrowDialog) {
     Row row = IoTables::NewRow(kLingsanTable);
     row.SetName(u"ZA");
     row.SetU16(io::kAddress, 0x21);
-    doc().io.Table(kLingsanTable).push_back(row);
+    Fixture(doc()).Io().Table(kLingsanTable).push_back(row);
     auto* panel = dynamic_cast<CADSemiAutoBlock*>(PlaceObject(doc(), {25, {200, 200}, {200, 200}}));
     ASSERT_NE(panel, nullptr);
     Arrow& arrow = *panel->arrows[0];

@@ -190,7 +190,7 @@ bool WriteAtsBinaryFiles(CVelkorDoc& doc, const std::vector<const AtsItem*>& com
     const std::vector<const AtsItem*>* lists[3] = {&commands, &indications, &logicSections};
     bool all = true;
     for (int i = 0; i < 3; ++i) {
-        const auto bytes = AtsBinaryFile(*lists[i], doc.version, CurrentTime());
+        const auto bytes = AtsBinaryFile(*lists[i], doc.Settings().version, CurrentTime());
         if (!doc.Files().WriteAtomic(folder / kFiles[i].binary, bytes)) {
             doc.UI().Warning(WithCause(kMsgAtsSaveFailed, doc.Files()));
             all = false;

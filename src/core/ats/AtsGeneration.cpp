@@ -54,7 +54,7 @@ uint8_t PlatformType(const AtsLookups& lookups, int32_t id) {
 // F, and station names that are empty or end in F, have none.
 std::vector<AtsItem> Platforms(const CVelkorDoc& doc, const AtsLookups& lookups) {
     std::vector<AtsItem> out;
-    for (const Row& row : doc.io.Table(kStationTable)) {
+    for (const Row& row : doc.Io().Table(kStationTable)) {
         const std::u16string header = row.Name();
         if (header.empty() || EndsInF(header)) continue;
         const std::string name = row.TextGbk(io::kStationName, io::kStationNameBytes);
@@ -67,7 +67,7 @@ std::vector<AtsItem> Platforms(const CVelkorDoc& doc, const AtsLookups& lookups)
 
 void GenerateCommands(const CVelkorDoc& doc, const AtsLookups& lookups, AtsItemTables& t) {
     int32_t c = 1;
-    const auto& signals = doc.io.Table(kSignalTable);
+    const auto& signals = doc.Io().Table(kSignalTable);
     for (const Row& row : signals) {
         if (!PassesNameFilter(row)) continue;
         const CADSignal* s = lookups.SignalByIoName(RowName(row));
@@ -85,12 +85,12 @@ void GenerateCommands(const CVelkorDoc& doc, const AtsLookups& lookups, AtsItemT
         }
         t.signalCommands.push_back(std::move(item));
     }
-    for (const Row& row : doc.io.Table(kSwitchTable)) {
+    for (const Row& row : doc.Io().Table(kSwitchTable)) {
         if (!PassesNameFilter(row)) continue;
         t.switchCommands.push_back(
             {c++, lookups.SwitchLabelByAddress(RowAddress(row)), 2, RowButton(row)});
     }
-    for (const Row& row : doc.io.Table(kSectionTable)) {
+    for (const Row& row : doc.Io().Table(kSectionTable)) {
         if (!PassesNameFilter(row)) continue;
         AtsItem command{c, lookups.SectionNameByAddress(RowAddress(row)), 3, RowButton(row)};
         AtsItem ioName{c, RowName(row), 3, RowButton(row)};
@@ -135,20 +135,20 @@ void GenerateCommands(const CVelkorDoc& doc, const AtsLookups& lookups, AtsItemT
 
 void GenerateIndications(const CVelkorDoc& doc, const AtsLookups& lookups, AtsItemTables& t) {
     int32_t n = 1;
-    for (const Row& row : doc.io.Table(kSignalTable)) {
+    for (const Row& row : doc.Io().Table(kSignalTable)) {
         if (!PassesNameFilter(row)) continue;
         std::string name = lookups.SignalLabelByAddress(RowAddress(row));
         if (name.empty()) continue;
         t.signalIndications.push_back({n++, std::move(name), 1, RowAddress(row)});
     }
     n = 1;
-    for (const Row& row : doc.io.Table(kSwitchTable)) {
+    for (const Row& row : doc.Io().Table(kSwitchTable)) {
         if (!PassesNameFilter(row)) continue;
         t.switchIndications.push_back(
             {n++, lookups.SwitchLabelByAddress(RowAddress(row)), 2, RowAddress(row)});
     }
     n = 1;
-    for (const Row& row : doc.io.Table(kSectionTable)) {
+    for (const Row& row : doc.Io().Table(kSectionTable)) {
         if (!PassesNameFilter(row)) continue;
         AtsItem section{n, lookups.SectionNameByAddress(RowAddress(row)), 3, RowAddress(row)};
         AtsItem base{n, section.name.empty() ? std::string() : lookups.Strip(section.name), 3,
@@ -192,7 +192,7 @@ void GenerateIndications(const CVelkorDoc& doc, const AtsLookups& lookups, AtsIt
 std::vector<AtsItem> LogicSections(const CVelkorDoc& doc, const AtsLookups& lookups) {
     std::vector<AtsItem> sections;
     int32_t n = 1;
-    for (const Row& row : doc.io.Table(kLogicSectionTable)) {
+    for (const Row& row : doc.Io().Table(kLogicSectionTable)) {
         const std::u16string name = row.Name();
         if (name == u"NO" || (name.size() >= 2 && name[name.size() - 2] == u'F')) continue;
         const uint16_t address = RowAddress(row);
@@ -202,7 +202,7 @@ std::vector<AtsItem> LogicSections(const CVelkorDoc& doc, const AtsLookups& look
             // Three or four logic sections per switch have no type of their
             // own in the ATS; they are marked as a switch's logic section (16).
             item.deviceType = 16;
-            if (doc.logicSectionsPerSwitch == 2)
+            if (doc.Settings().logicSectionsPerSwitch == 2)
                 item.deviceType = address == w->logic[0].address ? 17 : 18;
         }
         sections.push_back(std::move(item));
@@ -342,7 +342,7 @@ bool GenerateAtsData(CVelkorDoc& doc) {
     const std::time_t now = CurrentTime();
     bool all = true;
     for (const auto& [name, items] : texts) {
-        const std::string text = AtsTextFile(*items, doc.version, now);
+        const std::string text = AtsTextFile(*items, doc.Settings().version, now);
         if (!doc.Files().WriteAtomic(
                 folder / name,
                 std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {

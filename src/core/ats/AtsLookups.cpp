@@ -16,9 +16,11 @@ namespace velkor {
 
 std::string LabelGbk(const std::u16string& text) { return ToGbk(text); }
 
-AtsLookups::AtsLookups(const CVelkorDoc& doc) : logicSections_(doc.hasLogicSections != 0) {
-    const size_t perSwitch = static_cast<size_t>(std::clamp(doc.logicSectionsPerSwitch, 0, 4));
-    const IoNameIndex names(doc.io);
+AtsLookups::AtsLookups(const CVelkorDoc& doc)
+    : logicSections_(doc.Settings().hasLogicSections != 0) {
+    const size_t perSwitch =
+        static_cast<size_t>(std::clamp(doc.Settings().logicSectionsPerSwitch, 0, 4));
+    const IoNameIndex names(doc.Io());
     for (size_t i = 0; i < doc.Objects().size(); ++i) {
         // Insert keeps the first object of a key: the first in list order wins.
         if (const auto* s = doc.ObjectAs<CADSignal>(i)) {

@@ -151,8 +151,9 @@ bool ConvertMainTrack(CVelkorDoc& doc) {
         doc.UI().Warning(read.error);
         return false;
     }
-    if (!doc.Files().WriteAtomic(folder / "MainTrack.bin",
-                                 MainTrackBinary(read.tracks, doc.version, CurrentTime()))) {
+    if (!doc.Files().WriteAtomic(
+            folder / "MainTrack.bin",
+            MainTrackBinary(read.tracks, doc.Settings().version, CurrentTime()))) {
         doc.UI().Warning(kMsgMainTrackSaveFailed);
         return false;
     }

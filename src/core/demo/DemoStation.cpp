@@ -369,8 +369,7 @@ void AddRow(TableFill& fill, int table, const std::u16string& name,
 
 // The input tables of the demo: a row for every named device, relay
 // addresses without conflicts, a logic section per track section.
-void FillInputTables(CVelkorDoc& doc) {
-    IoTables& t = doc.io;
+void FillInputTables(const CVelkorDoc& doc, IoTables& t) {
     TableFill fill{t, {}};
     RelayCounter relay;
     for (const auto& obj : doc.Objects()) {
@@ -442,16 +441,18 @@ void BuildDemoStation(CVelkorDoc& doc, const DemoOptions& options) {
     BuildMetroStation(b, {0, 0}, 0);
     if (options.objects <= 0) {
         // The station's own name, as 全局设置 shows it, rather than "NO".
-        doc.stationName = u"示例站";
-        FillInputTables(doc);
+        DocumentEdit edit(doc, "示例站", DocumentEdit::Scope::TablesAndSettings);
+        edit.Settings().stationName = u"示例站";
+        FillInputTables(doc, edit.Io());
+        edit.Commit();
         // As a designer leaves it: the relay addresses read into the devices
         // (读取输入板). The signals whose button alone carries their name have
         // no row, so the named signals take theirs here rather than through
         // the transfer, which would report the unnamed ones.
         TransferInputTablesInto(doc, {false, true, true, true, true, true});
         for (CADSignal* s : doc.ObjectsOf<CADSignal>()) {
-            const Row* row = s->io.Name().empty() ? nullptr : doc.io.FindByName(s->io.Name());
-            if (!row || doc.io.TableOf(row) != kSignalTable) continue;
+            const Row* row = s->io.Name().empty() ? nullptr : doc.Io().FindByName(s->io.Name());
+            if (!row || doc.Io().TableOf(row) != kSignalTable) continue;
             s->io.address = row->U16(io::kAddress);
             s->io.button = row->U16(io::kButton);
             s->io.word = row->U16(io::kWord);
@@ -470,7 +471,11 @@ void BuildDemoStation(CVelkorDoc& doc, const DemoOptions& options) {
         BuildMetroStation(b, {col * 1700, row * 1000}, serial);
         ++serial;
     }
-    if (options.tables) FillInputTables(doc);
+    if (options.tables) {
+        DocumentEdit edit(doc, "示例站", DocumentEdit::Scope::TablesAndSettings);
+        FillInputTables(doc, edit.Io());
+        edit.Commit();
+    }
 }
 
 }  // namespace velkor

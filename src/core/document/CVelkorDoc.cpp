@@ -1,6 +1,7 @@
 #include "document/CVelkorDoc.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 #include "archive/Archive.h"
@@ -36,8 +37,8 @@ void CVelkorDoc::OnNewDocument() {
     SetObjects({});
     modified_ = false;
     history_.Clear();
-    io = IoTables{};
-    codes = CodeTables{};
+    io_ = IoTables{};
+    codes_ = CodeTables{};
     path_.clear();
     static_cast<StationSettings&>(*this) = StationSettings{};
     fileTrailer.reset();
@@ -83,7 +84,9 @@ void CVelkorDoc::RunTableFiles(const StationDir& dir, bool storing) {
     for (const TableFileStep& step : tableSteps_) {
         // Reading takes every table whatever the station's setting says.
         if (storing && step.onlyWithLogicSections && !hasLogicSections) continue;
-        step.run(*this, dir, storing);
+        const TableFileContext context{io_,     codes_, hasLogicSections != 0,
+                                       Files(), UI(),   tableTroubles};
+        step.run(context, dir, storing);
     }
 }
 
@@ -472,8 +475,8 @@ void CVelkorDoc::AddObjects(std::vector<std::unique_ptr<CADGraphic>> objs, std::
 
 void CVelkorDoc::ApplyEdit(const Edit& edit, bool toBefore) {
     ++revision_;
-    if (const auto& tables = toBefore ? edit.tablesBefore : edit.tablesAfter) io = *tables;
-    if (const auto& c = toBefore ? edit.codesBefore : edit.codesAfter) codes = *c;
+    if (const auto& tables = toBefore ? edit.tablesBefore : edit.tablesAfter) io_ = *tables;
+    if (const auto& c = toBefore ? edit.codesBefore : edit.codesAfter) codes_ = *c;
     if (edit.changes.empty()) return;
     ObjectsReplaced();
     const auto from = [toBefore](const Edit::Change& c) -> const std::vector<uint8_t>& {
@@ -578,22 +581,41 @@ DocumentEdit::DocumentEdit(CVelkorDoc& doc, std::string name, Scope scope)
     : doc_(&doc), scope_(scope) {
     edit_.name = std::move(name);
     if (scope == Scope::DevicesOutsideUndo) return;
-    settings_.emplace(doc);
-    io_.emplace(doc.io);
-    codes_.emplace(doc.codes);
+    settingsBefore_.emplace(doc.Settings());
+    ioBefore_.emplace(doc.io_);
+    codesBefore_.emplace(doc.codes_);
 }
 
-DocumentEdit::DocumentEdit(CVelkorDoc& doc, std::string name, std::vector<Row>& table)
-    : doc_(&doc), scope_(Scope::TablesAndSettings), table_(&table), tableBefore_(table) {
+namespace {
+// The document's own table that `table` names: one of its input or code
+// tables, which an edit may change.
+std::vector<Row>& OwnTable(IoTables& io, CodeTables& codes, const std::vector<Row>& table) {
+    auto within = [&](const auto& tables) {
+        const auto* begin = reinterpret_cast<const char*>(&tables);
+        const auto* at = reinterpret_cast<const char*>(&table);
+        return at >= begin && at < begin + sizeof(tables);
+    };
+    if (!within(io) && !within(codes)) {
+        throw std::logic_error("DocumentEdit: the table is none of the document's");
+    }
+    return const_cast<std::vector<Row>&>(table);
+}
+}  // namespace
+
+DocumentEdit::DocumentEdit(CVelkorDoc& doc, std::string name, const std::vector<Row>& table)
+    : doc_(&doc),
+      scope_(Scope::TablesAndSettings),
+      table_(&OwnTable(doc.io_, doc.codes_, table)),
+      tableBefore_(table) {
     edit_.name = std::move(name);
 }
 
-DocumentEdit::DocumentEdit(CVelkorDoc& doc, std::string name, std::vector<Row>& table,
+DocumentEdit::DocumentEdit(CVelkorDoc& doc, std::string name, const std::vector<Row>& table,
                            std::vector<Row> rows)
     : doc_(&doc),
       scope_(Scope::TablesAndSettings),
-      table_(&table),
-      tableBefore_(std::exchange(table, std::move(rows))) {
+      table_(&OwnTable(doc.io_, doc.codes_, table)),
+      tableBefore_(std::exchange(*table_, std::move(rows))) {
     edit_.name = std::move(name);
 }
 
@@ -601,9 +623,9 @@ DocumentEdit::DocumentEdit(DocumentEdit&& other) noexcept
     : doc_(std::exchange(other.doc_, nullptr)),
       scope_(std::move(other.scope_)),
       edit_(std::move(other.edit_)),
-      settings_(std::move(other.settings_)),
-      io_(std::move(other.io_)),
-      codes_(std::move(other.codes_)),
+      settingsBefore_(std::move(other.settingsBefore_)),
+      ioBefore_(std::move(other.ioBefore_)),
+      codesBefore_(std::move(other.codesBefore_)),
       table_(other.table_),
       tableBefore_(std::move(other.tableBefore_)) {}
 
@@ -623,11 +645,11 @@ void DocumentEdit::Commit() {
     doc_ = nullptr;
     if (scope_ == Scope::InputTables) {
         // Only a real change becomes a step (and marks the station changed).
-        if (doc.io == *io_ && doc.codes == *codes_) return;
-        edit_.tablesBefore = std::make_shared<const IoTables>(std::move(*io_));
-        edit_.tablesAfter = std::make_shared<const IoTables>(doc.io);
-        edit_.codesBefore = std::make_shared<const CodeTables>(std::move(*codes_));
-        edit_.codesAfter = std::make_shared<const CodeTables>(doc.codes);
+        if (doc.io_ == *ioBefore_ && doc.codes_ == *codesBefore_) return;
+        edit_.tablesBefore = std::make_shared<const IoTables>(std::move(*ioBefore_));
+        edit_.tablesAfter = std::make_shared<const IoTables>(doc.io_);
+        edit_.codesBefore = std::make_shared<const CodeTables>(std::move(*codesBefore_));
+        edit_.codesAfter = std::make_shared<const CodeTables>(doc.codes_);
         doc.Record(std::move(edit_));
         return;
     }
@@ -635,8 +657,8 @@ void DocumentEdit::Commit() {
         if (*scope_ == Scope::AllObjects || *scope_ == Scope::DevicesOutsideUndo) {
             doc.history_.Clear();
         } else if (table_ ? *table_ == *tableBefore_
-                          : static_cast<const StationSettings&>(doc) == *settings_ &&
-                                doc.io == *io_ && doc.codes == *codes_) {
+                          : static_cast<const StationSettings&>(doc) == *settingsBefore_ &&
+                                doc.io_ == *ioBefore_ && doc.codes_ == *codesBefore_) {
             // Settings or tables confirmed as they were: no change to mark.
             return;
         }
@@ -655,6 +677,41 @@ void DocumentEdit::Commit() {
     doc.Record(std::move(edit_));
 }
 
+CVelkorDoc& DocumentEdit::Doc() const {
+    if (!doc_) throw std::logic_error("DocumentEdit: the edit is committed or dropped");
+    return *doc_;
+}
+
+// A change outside what the edit puts back would survive its roll-back and
+// miss its undo step: asking for it is a programming fault, told at once.
+IoTables& DocumentEdit::Io() {
+    if (!scope_ || *scope_ == Scope::DevicesOutsideUndo || table_) {
+        throw std::logic_error("DocumentEdit: this edit does not cover the tables");
+    }
+    return Doc().io_;
+}
+
+CodeTables& DocumentEdit::Codes() {
+    if (!scope_ || *scope_ == Scope::DevicesOutsideUndo || table_) {
+        throw std::logic_error("DocumentEdit: this edit does not cover the tables");
+    }
+    return Doc().codes_;
+}
+
+StationSettings& DocumentEdit::Settings() {
+    if (!scope_ || *scope_ == Scope::DevicesOutsideUndo || *scope_ == Scope::InputTables ||
+        table_) {
+        throw std::logic_error("DocumentEdit: this edit does not cover the settings");
+    }
+    return Doc();
+}
+
+std::vector<Row>& DocumentEdit::Table() {
+    if (!table_) throw std::logic_error("DocumentEdit: this edit is not of one table");
+    Doc();
+    return *table_;
+}
+
 void DocumentEdit::RollBack() {
     CVelkorDoc& doc = *doc_;
     doc_ = nullptr;
@@ -663,10 +720,10 @@ void DocumentEdit::RollBack() {
         return;
     }
     if (scope_) {
-        if (!settings_) return;  // nothing of the tables or settings was changed
-        static_cast<StationSettings&>(doc) = std::move(*settings_);
-        doc.io = std::move(*io_);
-        doc.codes = std::move(*codes_);
+        if (!settingsBefore_) return;  // nothing of the tables or settings was changed
+        static_cast<StationSettings&>(doc) = std::move(*settingsBefore_);
+        doc.io_ = std::move(*ioBefore_);
+        doc.codes_ = std::move(*codesBefore_);
         return;
     }
     // Only what changed is put back: untouched objects keep their identity.

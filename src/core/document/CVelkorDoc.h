@@ -41,7 +41,7 @@ inline constexpr const char* kDocumentFilter = "Velkor Files (*.lcp)";
 struct TableFileStep {
     const char* name;
     bool onlyWithLogicSections;
-    std::function<void(CVelkorDoc&, const StationDir&, bool storing)> run;
+    std::function<void(const TableFileContext&, const StationDir&, bool storing)> run;
 };
 
 // The routines in their fixed order: input tables, section combinations, the
@@ -49,9 +49,11 @@ struct TableFileStep {
 // relation (only while the station has logic sections).
 std::vector<TableFileStep> DefaultTableFileSteps();
 
-// One open station: its drawing, settings and tables. The station settings
-// are the document's own members (doc.hasLogicSections ...).
-class CVelkorDoc : public StationSettings {
+// One open station: its drawing, settings and tables. The settings and
+// tables are read through Settings(), Io() and Codes() and changed only
+// through a DocumentEdit, which marks the station changed, records what is
+// undone and puts back what a dropped change touched.
+class CVelkorDoc : private StationSettings {
 public:
     // A document reads and writes the files on disk through a store of its
     // own, or through the store given (a test's memory, a failing store).
@@ -175,10 +177,17 @@ public:
     // Replaces the table-file routines (tests watch their order with it).
     void SetTableFileSteps(std::vector<TableFileStep> steps) { tableSteps_ = std::move(steps); }
 
+    // The station settings (name, number, display, data version).
+    const StationSettings& Settings() const { return *this; }
     // The input tables, section combinations and address relation.
-    IoTables io;
+    const IoTables& Io() const { return io_; }
     // The six code tables.
-    CodeTables codes;
+    const CodeTables& Codes() const { return codes_; }
+    // Rebuilds the relation of logic-section and physical-section addresses
+    // from the logic-section table. The relation is derived data that every
+    // save rebuilds; refreshing it changes nothing the designer made, so it
+    // is no edit and marks nothing unsaved.
+    void RebuildRelations() { velkor::RebuildRelations(io_); }
 
     // The display values found after the objects of the file last opened, for
     // inspection only: the document keeps its defaults (see Load).
@@ -246,6 +255,8 @@ private:
     std::function<void()> objectsReplaced_;
     fs::path path_;
     std::vector<TableFileStep> tableSteps_;
+    IoTables io_;
+    CodeTables codes_;
 };
 
 // The files that one save or one command writes through the document's
@@ -297,14 +308,18 @@ public:
     };
     // An undoable edit of these objects.
     DocumentEdit(CVelkorDoc& doc, std::string name, const std::vector<CADGraphic*>& objects);
+    DocumentEdit(CVelkorDoc& doc, std::string name, std::initializer_list<CADGraphic*> objects)
+        : DocumentEdit(doc, std::move(name), std::vector<CADGraphic*>(objects)) {}
     DocumentEdit(CVelkorDoc& doc, std::string name, Scope scope);
-    // A generator's rewrite of one table of the document, outside undo as
-    // TablesAndSettings: only that table is kept to put back when the edit
-    // is dropped, so a run on a large station copies no other table.
-    DocumentEdit(CVelkorDoc& doc, std::string name, std::vector<Row>& table);
+    // A generator's rewrite of one table of the document (`table` is one of
+    // doc.Io()'s or doc.Codes()'s tables), outside undo as TablesAndSettings:
+    // only that table is kept to put back when the edit is dropped, so a run
+    // on a large station copies no other table. Table() is what it changes.
+    DocumentEdit(CVelkorDoc& doc, std::string name, const std::vector<Row>& table);
     // The same edit for a table built anew: `rows` take the table's place at
     // once and the old rows are kept aside, not copied, to put back.
-    DocumentEdit(CVelkorDoc& doc, std::string name, std::vector<Row>& table, std::vector<Row> rows);
+    DocumentEdit(CVelkorDoc& doc, std::string name, const std::vector<Row>& table,
+                 std::vector<Row> rows);
     DocumentEdit(DocumentEdit&& other) noexcept;
     DocumentEdit(const DocumentEdit&) = delete;
     DocumentEdit& operator=(const DocumentEdit&) = delete;
@@ -313,16 +328,27 @@ public:
 
     void Commit();
 
+    // What an edit of the tables (InputTables, TablesAndSettings, AllObjects)
+    // changes; the settings only outside InputTables, whose undo holds the
+    // tables alone.
+    IoTables& Io();
+    CodeTables& Codes();
+    StationSettings& Settings();
+    // The one table of a table edit.
+    std::vector<Row>& Table();
+
 private:
     void RollBack();
+    // The document, while the edit is open.
+    CVelkorDoc& Doc() const;
 
     CVelkorDoc* doc_;
     std::optional<Scope> scope_;  // none for an object edit
     Edit edit_;
     // The tables and settings as they were, for a change that is dropped.
-    std::optional<StationSettings> settings_;
-    std::optional<IoTables> io_;
-    std::optional<CodeTables> codes_;
+    std::optional<StationSettings> settingsBefore_;
+    std::optional<IoTables> ioBefore_;
+    std::optional<CodeTables> codesBefore_;
     // The one table of a table edit, and its rows as they were.
     std::vector<Row>* table_ = nullptr;
     std::optional<std::vector<Row>> tableBefore_;

@@ -27,7 +27,7 @@ constexpr uint32_t kMaxObjects = 1u << 22;
 
 std::vector<uint8_t> CopyObjects(const CVelkorDoc& doc, const std::vector<CADGraphic*>& objects) {
     const std::unordered_set<const CADGraphic*> wanted(objects.begin(), objects.end());
-    const bool logic = doc.hasLogicSections != 0;
+    const bool logic = doc.Settings().hasLogicSections != 0;
     std::vector<std::vector<uint8_t>> snapshots;
     for (const auto& obj : doc.Objects()) {
         if (wanted.count(obj.get())) snapshots.push_back(SnapshotObject(*obj, logic));

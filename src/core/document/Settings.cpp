@@ -14,13 +14,13 @@ std::string FormatDataVersion(const DataVersion& v) {
 
 GlobalSettings GlobalSettings::From(const CVelkorDoc& doc, const DrawingValues& drawing) {
     GlobalSettings s;
-    s.stationName = doc.stationName;
-    s.stationNumber = doc.stationNumber;
-    s.displayWidth = doc.displayWidth;
-    s.displayHeight = doc.displayHeight;
-    s.displayCount = doc.displayCount;
-    s.hasLogicSections = doc.hasLogicSections;
-    s.logicSectionsPerSwitch = doc.logicSectionsPerSwitch;
+    s.stationName = doc.Settings().stationName;
+    s.stationNumber = doc.Settings().stationNumber;
+    s.displayWidth = doc.Settings().displayWidth;
+    s.displayHeight = doc.Settings().displayHeight;
+    s.displayCount = doc.Settings().displayCount;
+    s.hasLogicSections = doc.Settings().hasLogicSections;
+    s.logicSectionsPerSwitch = doc.Settings().logicSectionsPerSwitch;
     s.drawing = drawing;
     return s;
 }
@@ -36,16 +36,18 @@ std::optional<std::string> ValidateGlobalSettings(const GlobalSettings& s) {
 
 Size ApplyGlobalSettings(const GlobalSettings& s, CVelkorDoc& doc, DrawingValues& drawing) {
     DocumentEdit edit(doc, "设置", DocumentEdit::Scope::TablesAndSettings);
-    doc.stationName = s.stationName;
-    doc.stationNumber = s.stationNumber;
-    doc.displayWidth = s.displayWidth;
-    doc.displayHeight = s.displayHeight;
-    doc.displayCount = s.displayCount;
+    StationSettings& settings = edit.Settings();
+    settings.stationName = s.stationName;
+    settings.stationNumber = s.stationNumber;
+    settings.displayWidth = s.displayWidth;
+    settings.displayHeight = s.displayHeight;
+    settings.displayCount = s.displayCount;
     drawing = s.drawing;  // the section pen follows the new section width
-    doc.hasLogicSections = s.hasLogicSections;
-    doc.logicSectionsPerSwitch = s.logicSectionsPerSwitch;
+    settings.hasLogicSections = s.hasLogicSections;
+    settings.logicSectionsPerSwitch = s.logicSectionsPerSwitch;
     edit.Commit();
-    return {doc.displayCount * doc.displayWidth, doc.displayCount * doc.displayHeight};
+    return {doc.Settings().displayCount * doc.Settings().displayWidth,
+            doc.Settings().displayCount * doc.Settings().displayHeight};
 }
 
 }  // namespace velkor

@@ -17,7 +17,8 @@ constexpr double kSmallestGridStep = 4.0;
 }  // namespace
 
 Size CanvasSize(const CVelkorDoc& doc) {
-    return {doc.displayCount * doc.displayWidth, doc.displayHeight};
+    return {doc.Settings().displayCount * doc.Settings().displayWidth,
+            doc.Settings().displayHeight};
 }
 
 void PaintBackground(Painter& painter, const CVelkorDoc& doc, bool gridOn, int32_t g,
@@ -27,16 +28,17 @@ void PaintBackground(Painter& painter, const CVelkorDoc& doc, bool gridOn, int32
     painter.FillRect(area ? *area : Rect{0, 0, size.cx, size.cy}, Rgb(0, 0, 0));
     painter.SetPen({Rgb(255, 255, 255), 1});
     painter.SetBrush({Rgb(0, 0, 0), true});
-    for (int32_t i = 0; i < doc.displayCount; ++i) {
-        painter.Rectangle({i * doc.displayWidth, 0, (i + 1) * doc.displayWidth, doc.displayHeight});
+    for (int32_t i = 0; i < doc.Settings().displayCount; ++i) {
+        painter.Rectangle({i * doc.Settings().displayWidth, 0,
+                           (i + 1) * doc.Settings().displayWidth, doc.Settings().displayHeight});
     }
     // Grid points closer than a few device pixels would cover the view.
     if (!gridOn || g <= 0 || g * painter.Scale() < kSmallestGridStep) return;
-    const Rect all{0, 0, size.cx, doc.displayHeight};
+    const Rect all{0, 0, size.cx, doc.Settings().displayHeight};
     const Rect r = area ? *area : all;
     const int32_t y0 = std::max(g, (r.top / g) * g);
     const int32_t x0 = std::max(g, (r.left / g) * g);
-    for (int32_t y = y0; y < std::min(doc.displayHeight, r.bottom); y += g) {
+    for (int32_t y = y0; y < std::min(doc.Settings().displayHeight, r.bottom); y += g) {
         for (int32_t x = x0; x < std::min(size.cx, r.right); x += g) {
             painter.FillRect({x, y, x + 1, y + 1}, Rgb(100, 100, 100));
         }

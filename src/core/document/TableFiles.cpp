@@ -14,9 +14,7 @@ using TableRoutine = void (*)(const TableFileContext&, const StationDir&, bool);
 
 TableFileStep Step(const char* name, bool onlyWithLogicSections, TableRoutine routine) {
     return {name, onlyWithLogicSections,
-            [routine](CVelkorDoc& doc, const StationDir& dir, bool storing) {
-                const TableFileContext context{doc.io,      doc.codes, doc.hasLogicSections != 0,
-                                               doc.Files(), doc.UI(),  doc.tableTroubles};
+            [routine](const TableFileContext& context, const StationDir& dir, bool storing) {
                 routine(context, dir, storing);
             }};
 }

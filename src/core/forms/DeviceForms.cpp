@@ -227,12 +227,12 @@ std::unique_ptr<PropertyForm> TextForm(Label& label, Interaction& ui) {
 }
 
 std::unique_ptr<PropertyForm> MakeFormOf(CADGraphic& obj, CVelkorDoc& doc) {
-    const FormContext context{doc.io, doc.UI(), doc.hasLogicSections != 0,
-                              doc.logicSectionsPerSwitch};
+    const FormContext context{doc.Io(), doc.UI(), doc.Settings().hasLogicSections != 0,
+                              doc.Settings().logicSectionsPerSwitch};
     const RuntimeClass& cls = obj.GetRuntimeClass();
     const auto is = [&cls](const RuntimeClass& c) { return &cls == &c; };
     if (is(CADSection::Class())) {
-        return std::make_unique<SectionForm>(static_cast<CADSection&>(obj), doc.io,
+        return std::make_unique<SectionForm>(static_cast<CADSection&>(obj), doc.Io(),
                                              context.hasLogicSections, doc.UI());
     }
     if (is(RailSwitch::Class()))
@@ -249,18 +249,18 @@ std::unique_ptr<PropertyForm> MakeFormOf(CADGraphic& obj, CVelkorDoc& doc) {
     if (is(CADDeLine::Class())) return DecorationLineForm(static_cast<CADDeLine&>(obj), doc.UI());
     if (is(Label::Class())) return TextForm(static_cast<Label&>(obj), doc.UI());
     if (is(Arrow::Class())) {
-        return std::make_unique<DevicePanelForm>("箭头属性", static_cast<Arrow&>(obj), doc.io,
+        return std::make_unique<DevicePanelForm>("箭头属性", static_cast<Arrow&>(obj), doc.Io(),
                                                  doc.UI());
     }
     if (is(ArrowLight::Class())) {
         auto& light = static_cast<ArrowLight&>(obj);
-        auto form = std::make_unique<DevicePanelForm>("箭头指示灯属性", light, doc.io, doc.UI());
+        auto form = std::make_unique<DevicePanelForm>("箭头指示灯属性", light, doc.Io(), doc.UI());
         form->AddColours("背景", light.colours);
         return form;
     }
     if (is(CADDeLight::Class())) {
         auto& lamp = static_cast<CADDeLight&>(obj);
-        auto form = std::make_unique<DevicePanelForm>("装饰灯属性", lamp, doc.io, doc.UI());
+        auto form = std::make_unique<DevicePanelForm>("装饰灯属性", lamp, doc.Io(), doc.UI());
         form->AddNumber("直径", lamp.lamp.Width(), [&lamp](int32_t d) {
             lamp.SetDiameter(d);
             lamp.UpdateShape();
@@ -271,7 +271,7 @@ std::unique_ptr<PropertyForm> MakeFormOf(CADGraphic& obj, CVelkorDoc& doc) {
     }
     if (is(CADDerailer::Class())) {
         auto& derailer = static_cast<CADDerailer&>(obj);
-        auto form = std::make_unique<DevicePanelForm>("脱轨器属性", derailer, doc.io, doc.UI());
+        auto form = std::make_unique<DevicePanelForm>("脱轨器属性", derailer, doc.Io(), doc.UI());
         form->AddColours("背景", std::span(derailer.colours).first(3));
         form->AddColours("文本", std::span(derailer.colours).subspan(3));
         // The derailer shows "T" whatever its name.
@@ -280,7 +280,7 @@ std::unique_ptr<PropertyForm> MakeFormOf(CADGraphic& obj, CVelkorDoc& doc) {
     }
     if (is(CADSealCount::Class())) {
         auto& seal = static_cast<CADSealCount&>(obj);
-        auto form = std::make_unique<DevicePanelForm>("铅封属性", seal, doc.io, doc.UI());
+        auto form = std::make_unique<DevicePanelForm>("铅封属性", seal, doc.Io(), doc.UI());
         form->AddColour("背景", seal.background);
         form->AddColour("文字背景", seal.textColour);
         form->AddCheck("是否显示名称", seal.showName);
@@ -290,7 +290,7 @@ std::unique_ptr<PropertyForm> MakeFormOf(CADGraphic& obj, CVelkorDoc& doc) {
         // Point1 and Point2 are the door's ends S0 and S1 in its window; the
         // 30-pixel stubs follow them.
         auto& door = static_cast<CADDoor&>(obj);
-        auto form = std::make_unique<DevicePanelForm>("屏蔽门属性", door, doc.io, doc.UI());
+        auto form = std::make_unique<DevicePanelForm>("屏蔽门属性", door, doc.Io(), doc.UI());
         form->AddNumber("Point1.X", door.s[0].x, [&door](int32_t v) { door.s[0].x = v; });
         form->AddNumber("Point1.Y", door.s[0].y, [&door](int32_t v) { door.s[0].y = v; });
         form->AddNumber("Point2.X", door.s[1].x, [&door](int32_t v) { door.s[1].x = v; });

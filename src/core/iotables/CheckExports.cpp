@@ -131,7 +131,7 @@ std::vector<CheckSheet> DrawingIoSheets(const CVelkorDoc& doc) {
     CheckSheet signals{"信号机IO信息表", HeaderCells(), {}, true};
     CheckSheet logic{"逻辑区段IO信息表", HeaderCells(), {}, true};
     CheckSheet lingsan{"零散信息IO信息表", HeaderCells(), {}, true};
-    const int perSwitch = std::clamp(doc.logicSectionsPerSwitch, 0, 4);
+    const int perSwitch = std::clamp(doc.Settings().logicSectionsPerSwitch, 0, 4);
     for (size_t i = 0; i < doc.Objects().size(); ++i) {
         if (auto* s = doc.ObjectAs<CADSection>(i)) {
             auto cells = RecordCells(ToGbk(s->nameLabel.text), s->io);
@@ -140,10 +140,10 @@ std::vector<CheckSheet> DrawingIoSheets(const CVelkorDoc& doc) {
                 cells.push_back(Hex(v));
             }
             sections.rows.push_back(std::move(cells));
-            if (doc.hasLogicSections) logic.rows.push_back(RecordCells(s->logic));
+            if (doc.Settings().hasLogicSections) logic.rows.push_back(RecordCells(s->logic));
         } else if (auto* sw = doc.ObjectAs<RailSwitch>(i)) {
             switches.rows.push_back(RecordCells(sw->io));
-            if (doc.hasLogicSections) {
+            if (doc.Settings().hasLogicSections) {
                 for (int k = 0; k < perSwitch; ++k)
                     logic.rows.push_back(RecordCells(sw->logic[static_cast<size_t>(k)]));
             }
@@ -275,11 +275,11 @@ bool GenerateCheckFiles(CVelkorDoc& doc) {
             ok = false;
         }
     };
-    const auto inputSheets = InputTableSheets(doc.io);
+    const auto inputSheets = InputTableSheets(doc.Io());
     workbook(inputSheets, "IO信息输入表.xls");
     workbook(DrawingIoSheets(doc), "站场信息IO表.xls");
     WriteTextViews(doc, textDir, inputSheets, kMsgIoTextExists);
-    const auto siemens = SiemensSheets(doc.codes);
+    const auto siemens = SiemensSheets(doc.Codes());
     workbook(siemens, "西门子信息表.xls");
     WriteTextViews(doc, textDir, siemens, kMsgSiemensTextExists);
     if (!ok) return false;  // told already; nothing of this run is kept
@@ -294,7 +294,7 @@ bool GenerateCheckFiles(CVelkorDoc& doc) {
 std::vector<CheckMark> CheckMarks(const CVelkorDoc& doc) {
     std::vector<CheckMark> out;
     const auto& objects = doc.Objects();
-    const IoNameIndex names(doc.io);
+    const IoNameIndex names(doc.Io());
     for (size_t i = 0; i < objects.size(); ++i) {
         const auto* d = AsDevice(objects[i].get());
         if (!d) continue;

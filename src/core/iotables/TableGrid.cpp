@@ -465,13 +465,13 @@ std::optional<std::u16string> NewSwitchName(std::u16string_view name, bool doubl
 
 void StoreCodeTable(CVelkorDoc& doc, int codeTable, std::vector<Row> rows) {
     DocumentEdit edit(doc, CodeGridDesc(codeTable).title, DocumentEdit::Scope::InputTables);
-    doc.codes.Table(codeTable) = std::move(rows);
+    edit.Codes().Table(codeTable) = std::move(rows);
     edit.Commit();
 }
 
 void StoreInputTable(CVelkorDoc& doc, int table, std::vector<Row> rows) {
     DocumentEdit edit(doc, InputTableTitle(table), DocumentEdit::Scope::InputTables);
-    doc.io.Table(table) = std::move(rows);
+    edit.Io().Table(table) = std::move(rows);
     edit.Commit();
 }
 

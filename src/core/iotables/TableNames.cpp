@@ -117,19 +117,15 @@ std::optional<TableId> TableByName(std::string_view name) {
 const std::vector<Row>& TableRows(const CVelkorDoc& doc, TableId table) {
     switch (table.kind) {
         case TableId::Kind::Input:
-            return doc.io.Table(table.index);
+            return doc.Io().Table(table.index);
         case TableId::Kind::Combination:
-            return doc.io.combinations;
+            return doc.Io().combinations;
         case TableId::Kind::Relation:
-            return doc.io.relations;
+            return doc.Io().relations;
         case TableId::Kind::Code:
             break;
     }
-    return doc.codes.Table(table.index);
-}
-
-std::vector<Row>& TableRows(CVelkorDoc& doc, TableId table) {
-    return const_cast<std::vector<Row>&>(TableRows(std::as_const(doc), table));
+    return doc.Codes().Table(table.index);
 }
 
 const RecordDesc& TableRecord(TableId table) { return *Table(table).record; }

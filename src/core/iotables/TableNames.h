@@ -75,8 +75,8 @@ const std::vector<TableId>& AllTables();
 // letters in any case. Nothing for an unknown name.
 std::optional<TableId> TableByName(std::string_view name);
 
-// The table's rows in the station, and the description of its records.
-std::vector<Row>& TableRows(CVelkorDoc& doc, TableId table);
+// The table's rows in the station (changed through a DocumentEdit), and the
+// description of its records.
 const std::vector<Row>& TableRows(const CVelkorDoc& doc, TableId table);
 const RecordDesc& TableRecord(TableId table);
 

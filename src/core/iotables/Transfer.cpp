@@ -58,7 +58,7 @@ void SwitchStep(CVelkorDoc& doc, const RowLookup& names, RailSwitch& sw, bool lo
         for (IORecord& r : sw.logic) ResetRecord(r);
         return;
     }
-    const int perSwitch = std::clamp(doc.logicSectionsPerSwitch, 0, 4);
+    const int perSwitch = std::clamp(doc.Settings().logicSectionsPerSwitch, 0, 4);
     for (int k = 0; k < perSwitch; ++k) {
         IORecord& r = sw.logic[static_cast<size_t>(k)];
         if (const Row* found = names(r.Name())) {
@@ -101,7 +101,7 @@ void DeviceStep(CVelkorDoc& doc, const RowLookup& names, CADDevice& d, bool logi
         }
     } else if (auto* g = ExactlyAs<CADSignal>(&d)) {
         // The second button number comes only from a signal row.
-        if (CADSignal::HasEmbeddedButton(g->usageKind) && doc.io.TableOf(row) == kSignalTable) {
+        if (CADSignal::HasEmbeddedButton(g->usageKind) && doc.Io().TableOf(row) == kSignalTable) {
             g->button2 = row->U16(io::kSignalButton2);
         }
     } else if (auto* sw = ExactlyAs<RailSwitch>(&d)) {
@@ -150,7 +150,7 @@ void PrefetchStep(const CVelkorDoc& doc, size_t i) {
 
 void TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes) {
     // The tables do not change during the run: their names are indexed once.
-    const IoNameIndex index(doc.io);
+    const IoNameIndex index(doc.Io());
     IoNameIndex::Cursor cursor;
     TransferInputTablesInto(doc, boxes, [&index, &cursor](std::u16string_view name) {
         return index.Find(name, cursor);
@@ -164,7 +164,7 @@ void TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes,
     };
     // Outside undo, as every generation: earlier edits can no longer be undone.
     DocumentEdit edit(doc, "读取输入板", DocumentEdit::Scope::DevicesOutsideUndo);
-    const bool logic = doc.hasLogicSections != 0;
+    const bool logic = doc.Settings().hasLogicSections != 0;
     for (size_t i = 0; i < doc.Objects().size(); ++i) {
         PrefetchStep(doc, i + kAhead);
         CADDevice* device = nullptr;

@@ -142,7 +142,7 @@ using FaultSink = std::function<bool(ValidationFault)>;
 // were not read whole are all told and end the walk: what those tables hold
 // is not the station's data.
 void Walk(CVelkorDoc& doc, const FaultSink& fault) {
-    IoTables& t = doc.io;
+    const IoTables& t = doc.Io();
     const char* twoDevices = "两个设备继电器地址冲突 %s, %s";
     const char* oneDevice = "设备内继电器地址冲突 %s";
     const auto row = [](int table, size_t r) { return ValidationFault::Place{table, r}; };
@@ -262,7 +262,7 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
         }
     }
     // 7. Logic sections of one physical section share its address.
-    RebuildRelations(t);
+    doc.RebuildRelations();
     const auto& logic = t.Table(kLogicSectionTable);
     const auto disagreeing = NextDisagreeing(logic);
     for (size_t a = 0; a < logic.size(); ++a) {

@@ -406,8 +406,8 @@ std::string Subject(const DeviceView& d) {
 // and each changed field, as `Describe` shows them.
 void DescribePair(const CVelkorDoc& before, const CVelkorDoc& after, const DeviceView& o,
                   const DeviceView& n, Rule rule, std::vector<Difference>& out) {
-    const bool logicBefore = before.hasLogicSections != 0;
-    const bool logicAfter = after.hasLogicSections != 0;
+    const bool logicBefore = before.Settings().hasLogicSections != 0;
+    const bool logicAfter = after.Settings().hasLogicSections != 0;
     // What the station file would store decides: a station in memory
     // holds state that a file does not keep (a part's window before it
     // was laid out), which is no difference between two versions.
@@ -635,15 +635,17 @@ void CompareSettings(const CVelkorDoc& before, const CVelkorDoc& after,
                            was + " → " + now, std::nullopt, std::nullopt});
     };
     const auto n = [](int32_t v) { return std::to_string(v); };
-    setting("数据版本", FormatDataVersion(before.version), FormatDataVersion(after.version));
-    setting("是否包含逻辑区段", n(before.hasLogicSections), n(after.hasLogicSections));
-    setting("道岔包含的逻辑区段个数", n(before.logicSectionsPerSwitch),
-            n(after.logicSectionsPerSwitch));
-    setting("显示器宽度", n(before.displayWidth), n(after.displayWidth));
-    setting("显示器高度", n(before.displayHeight), n(after.displayHeight));
-    setting("显示器个数", n(before.displayCount), n(after.displayCount));
-    setting("缓冲区宽度", n(before.bufferWidth), n(after.bufferWidth));
-    setting("缓冲区高度", n(before.bufferHeight), n(after.bufferHeight));
+    setting("数据版本", FormatDataVersion(before.Settings().version),
+            FormatDataVersion(after.Settings().version));
+    setting("是否包含逻辑区段", n(before.Settings().hasLogicSections),
+            n(after.Settings().hasLogicSections));
+    setting("道岔包含的逻辑区段个数", n(before.Settings().logicSectionsPerSwitch),
+            n(after.Settings().logicSectionsPerSwitch));
+    setting("显示器宽度", n(before.Settings().displayWidth), n(after.Settings().displayWidth));
+    setting("显示器高度", n(before.Settings().displayHeight), n(after.Settings().displayHeight));
+    setting("显示器个数", n(before.Settings().displayCount), n(after.Settings().displayCount));
+    setting("缓冲区宽度", n(before.Settings().bufferWidth), n(after.Settings().bufferWidth));
+    setting("缓冲区高度", n(before.Settings().bufferHeight), n(after.Settings().bufferHeight));
 }
 
 // ---- generated files ----

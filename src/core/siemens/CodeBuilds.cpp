@@ -12,15 +12,15 @@ namespace {}  // namespace
 
 std::optional<std::vector<Row>> BuildPhysicalSectionCode(const CVelkorDoc& doc) {
     // Nothing to build from: a table of one row of zeros would look built.
-    if (doc.codes.Table(kTrackSectionCode).empty()) {
+    if (doc.Codes().Table(kTrackSectionCode).empty()) {
         doc.UI().Warning(kMsgNoTrackSectionCodes);
         return std::nullopt;
     }
     std::vector<Row> grid;
     // A rebuild gives about as many rows as the table has.
-    grid.reserve(doc.codes.physical.size() + 1);
+    grid.reserve(doc.Codes().physical.size() + 1);
     Row pending(PhysicalSectionCodeDesc().size);  // empty name, numbers 0
-    for (const Row& t : doc.codes.Table(kTrackSectionCode)) {
+    for (const Row& t : doc.Codes().Table(kTrackSectionCode)) {
         const std::string physical = t.TextGbk(code::kTrackPhysicalName, code::kNameBytes);
         const std::string pendingName = pending.TextGbk(code::kPhysicalName, code::kNameBytes);
         if (physical != pendingName) {
@@ -45,19 +45,19 @@ std::optional<std::vector<Row>> BuildPhysicalSectionCode(const CVelkorDoc& doc) 
 }
 
 void TakePhysicalSectionCode(CVelkorDoc& doc, std::vector<Row> rows) {
-    DocumentEdit(doc, "创建码位表", doc.codes.physical, std::move(rows)).Commit();
+    DocumentEdit(doc, "创建码位表", doc.Codes().physical, std::move(rows)).Commit();
 }
 
 void BuildTrackSectionCode(CVelkorDoc& doc) {
-    auto& table = doc.codes.Table(kTrackSectionCode);
+    auto& table = doc.Codes().Table(kTrackSectionCode);
     std::vector<Row> rows;
     rows.reserve(table.size());
     // The 地址号 of the first section row of each name.
     NameIndex<uint16_t> sectionAddress;
-    sectionAddress.Reserve(doc.io.Table(kSectionTable).size());
-    for (const Row& s : doc.io.Table(kSectionTable))
+    sectionAddress.Reserve(doc.Io().Table(kSectionTable).size());
+    for (const Row& s : doc.Io().Table(kSectionTable))
         sectionAddress.Insert(s.Name(), s.U16(io::kAddress));
-    for (const Row& e : doc.codes.Table(kElementCode)) {
+    for (const Row& e : doc.Codes().Table(kElementCode)) {
         if (e.U16(code::kElementKindId) != 207) continue;
         Row r = CodeTables::NewRow(kTrackSectionCode);
         const std::u16string name = e.Text(code::kName, code::kElementNameBytes);
@@ -76,10 +76,10 @@ void BuildTrackSectionCode(CVelkorDoc& doc) {
 }
 
 void BuildCrossCode(CVelkorDoc& doc) {
-    auto& table = doc.codes.Table(kCrossCode);
+    auto& table = doc.Codes().Table(kCrossCode);
     std::vector<Row> rows;
     rows.reserve(table.size());
-    for (const Row& e : doc.codes.Table(kElementCode)) {
+    for (const Row& e : doc.Codes().Table(kElementCode)) {
         if (e.U16(code::kElementKindId) != 203) continue;
         Row r = CodeTables::NewRow(kCrossCode);
         r.SetU16(code::kNumber, e.U16(code::kElementAddress));
@@ -103,7 +103,7 @@ bool BuildSwitchCode(CVelkorDoc& doc) {
             typeByName.Insert(name, type);
         }
     }
-    const auto& rows = doc.io.Table(kSwitchTable);
+    const auto& rows = doc.Io().Table(kSwitchTable);
     built.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         Row r = CodeTables::NewRow(kSwitchCode);
@@ -116,7 +116,7 @@ bool BuildSwitchCode(CVelkorDoc& doc) {
         if (const uint16_t* type = typeByName.Find(name)) r.SetU16(code::kSwitchType, *type);
         built.push_back(std::move(r));
     }
-    DocumentEdit(doc, "创建码位表", doc.codes.Table(kSwitchCode), std::move(built)).Commit();
+    DocumentEdit(doc, "创建码位表", doc.Codes().Table(kSwitchCode), std::move(built)).Commit();
     return true;
 }
 

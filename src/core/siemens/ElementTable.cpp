@@ -60,10 +60,10 @@ std::vector<ElementLine> ElementLines(CVelkorDoc& doc) {
     std::vector<ElementLine> lines;
     size_t rows = 0;
     for (int table : {kSwitchTable, kSignalTable, kLogicSectionTable, kSectionTable})
-        rows += doc.io.Table(table).size();
+        rows += doc.Io().Table(table).size();
     lines.reserve(rows);
     const auto pass = [&](int table, const char* kind, const char* number) {
-        for (const Row& r : doc.io.Table(table)) {
+        for (const Row& r : doc.Io().Table(table)) {
             const std::u16string name = r.Name();
             if (name.empty() || EndsWithF(name)) continue;
             lines.push_back({name, kind, number});
@@ -72,15 +72,20 @@ std::vector<ElementLine> ElementLines(CVelkorDoc& doc) {
     pass(kSwitchTable, "weiche", "200");
     pass(kSignalTable, "signal", "201");
     // The logic sections in name order (bytes compared), kept so by the
-    // document; equal names keep their order.
-    auto& logic = doc.io.Table(kLogicSectionTable);
-    if (!LogicSectionsInNameOrder(doc.io)) {
+    // document as an undoable change of the tables; equal names keep their
+    // order. A table already in order needs no edit, and no copy of the
+    // tables to compare.
+    if (!LogicSectionsInNameOrder(doc.Io())) {
+        DocumentEdit edit(doc, "生成元素表", DocumentEdit::Scope::InputTables);
+        auto& logic = edit.Io().Table(kLogicSectionTable);
         std::vector<Row> sorted;
         sorted.reserve(logic.size());
         for (size_t i : OrderByText(logic, io::kName, io::kNameBytes))
             sorted.push_back(std::move(logic[i]));
         logic = std::move(sorted);
+        edit.Commit();
     }
+    const auto& logic = doc.Io().Table(kLogicSectionTable);
     NameSet switchSections;
     for (const RailSwitch* sw : doc.ObjectsOf<RailSwitch>())
         switchSections.Insert(sw->switchSection.Name());
@@ -88,7 +93,8 @@ std::vector<ElementLine> ElementLines(CVelkorDoc& doc) {
         const std::u16string name = r.Name();
         if (name.empty()) continue;
         if (name.size() >= 2 && name[name.size() - 2] == u'F') continue;
-        const std::u16string section = doc.hasLogicSections ? RemoveLogicSuffix(name) : name;
+        const std::u16string section =
+            doc.Settings().hasLogicSections ? RemoveLogicSuffix(name) : name;
         if (switchSections.Find(section)) continue;  // a logic section of a switch section
         lines.push_back({name, name.front() == u'C' ? "kreuz" : "gleis", "207"});
     }
@@ -107,14 +113,7 @@ bool LogicSectionsInNameOrder(const IoTables& io) {
 }
 
 bool WriteElementTable(CVelkorDoc& doc) {
-    // Putting the logic sections in name order is an undoable change of the
-    // tables; a table already in order needs no edit, and no copy of the
-    // tables to compare.
-    std::optional<DocumentEdit> edit;
-    if (!LogicSectionsInNameOrder(doc.io))
-        edit.emplace(doc, "生成元素表", DocumentEdit::Scope::InputTables);
     const std::vector<ElementLine> lines = ElementLines(doc);
-    if (edit) edit->Commit();
     ExcelHelper x(doc.Files());
     x.NewWorkbook(FromUtf8(kElementSheet));
     x.ReserveCells(lines.size() * 3);
@@ -183,15 +182,15 @@ Status ReadElementWorkbook(const fs::path& file, FileStore& files, std::vector<R
 
 bool ImportElements(CVelkorDoc& doc, const std::vector<Row>& read, bool appendMisc) {
     DocumentEdit edit(doc, "创建码位表", DocumentEdit::Scope::InputTables);
-    auto& table = doc.codes.Table(kElementCode);
+    auto& table = edit.Codes().Table(kElementCode);
     const auto name = [](const Row& r) { return r.Text(kElement, kElementBytes); };
     const auto kind = [](const Row& r) { return r.Text(kKind, kKindBytes); };
     const bool creating = table.empty();
     if (creating) {
         table = read;
-        const AddressByName sectionAddress(doc.io.Table(kSectionTable));
-        const AddressByName switchAddress(doc.io.Table(kSwitchTable));
-        const AddressByName signalAddress(doc.io.Table(kSignalTable));
+        const AddressByName sectionAddress(doc.Io().Table(kSectionTable));
+        const AddressByName switchAddress(doc.Io().Table(kSwitchTable));
+        const AddressByName signalAddress(doc.Io().Table(kSignalTable));
         // The running numbers are IxL地址号: past 65,534 the import is
         // refused rather than numbering from 0 again.
         int64_t n207 = 0, n203 = 0, n131 = 0;

@@ -21,7 +21,7 @@ inline constexpr const char* kMsgNoElementSheet =
 // The element lines of "生成元素表": name, kind text and kind number of each
 // interlocking element, from the switch, signal, logic-section and section
 // input tables. The logic-section table of the document is sorted by name
-// on the way (it keeps that order).
+// on the way, an undoable edit of the tables (it keeps that order).
 struct ElementLine {
     std::u16string name;
     const char* kind;

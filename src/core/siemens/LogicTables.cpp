@@ -81,12 +81,12 @@ void Finish(CVelkorDoc& doc, DocumentEdit& edit, const char* message) {
 // rows are not copied to be put back.
 std::vector<Row> NewLogicTable(const CVelkorDoc& doc) {
     std::vector<Row> rows;
-    rows.reserve(doc.io.Table(kLogicSectionTable).size());
+    rows.reserve(doc.Io().Table(kLogicSectionTable).size());
     return rows;
 }
 
 void Finish(CVelkorDoc& doc, const char* editName, std::vector<Row> logic, const char* message) {
-    DocumentEdit(doc, editName, doc.io.Table(kLogicSectionTable), std::move(logic)).Commit();
+    DocumentEdit(doc, editName, doc.Io().Table(kLogicSectionTable), std::move(logic)).Commit();
     doc.UI().Info(message);
 }
 
@@ -94,8 +94,8 @@ void Finish(CVelkorDoc& doc, const char* editName, std::vector<Row> logic, const
 
 bool GenerateRepeatSectionRows(CVelkorDoc& doc) {
     if (!doc.UI().AskYesNo(kAskRepeatSections)) return false;
-    auto& table = doc.codes.Table(kTrackSectionCode);
-    DocumentEdit edit(doc, "生成复示逻辑区段IO", table);
+    DocumentEdit edit(doc, "生成复示逻辑区段IO", doc.Codes().Table(kTrackSectionCode));
+    auto& table = edit.Table();
     // An empty table numbers the new rows from 0.
     const int32_t last = table.empty() ? -1 : table.back().U16(kTsNumber);
     std::vector<Row> rows;
@@ -132,7 +132,7 @@ bool GenerateSiemensLogicTable(CVelkorDoc& doc) {
     if (!doc.UI().AskYesNo(kAskSiemensLogicTable)) return false;
     std::vector<Row> logic = NewLogicTable(doc);
     Bits bits;
-    for (const Row& t : doc.codes.Table(kTrackSectionCode)) {
+    for (const Row& t : doc.Codes().Table(kTrackSectionCode)) {
         Row r = NewLogicRow();
         SetGbk(r, io::kName, 16, t.TextGbk(kTsName, 16));
         SetGbk(r, io::kLogicPhysicalName, 16, t.TextGbk(kTsPhysName, 16));
@@ -142,7 +142,7 @@ bool GenerateSiemensLogicTable(CVelkorDoc& doc) {
         bits.Place(r);
         logic.push_back(std::move(r));
     }
-    int64_t c = static_cast<int64_t>(doc.codes.Table(kTrackSectionCode).size());
+    int64_t c = static_cast<int64_t>(doc.Codes().Table(kTrackSectionCode).size());
     const auto address = [&](Row& r) {
         if (!NumberFits(doc.UI(), "LogicSection", logic.size() + 1, "地址号", c, kLargestAddress))
             return false;
@@ -154,7 +154,7 @@ bool GenerateSiemensLogicTable(CVelkorDoc& doc) {
     const auto switches = doc.ObjectsOf<RailSwitch>();
     switchByName.Reserve(switches.size());
     for (const RailSwitch* sw : switches) switchByName.Insert(sw->nameLabel.text, sw);
-    for (const Row& s : doc.codes.Table(kSwitchCode)) {
+    for (const Row& s : doc.Codes().Table(kSwitchCode)) {
         Row r = NewLogicRow();
         if (const RailSwitch* const* found =
                 switchByName.Find(s.Text(code::kName, code::kNameBytes))) {
@@ -169,7 +169,7 @@ bool GenerateSiemensLogicTable(CVelkorDoc& doc) {
         bits.Place(r);
         logic.push_back(std::move(r));
     }
-    for (const Row& x : doc.codes.Table(kCrossCode)) {
+    for (const Row& x : doc.Codes().Table(kCrossCode)) {
         Row r = NewLogicRow();
         SetGbk(r, io::kName, 16, x.TextGbk(code::kName, code::kNameBytes));
         SetGbk(r, io::kLogicPhysicalName, 16, x.TextGbk(code::kName, code::kNameBytes));
@@ -254,7 +254,7 @@ bool GenerateHaldeVirtualLogicTable(CVelkorDoc& doc) {
     const auto collect = [&](std::u16string name) {
         if (name == u"NO" || !collected.Insert(name)) return;
         auto& list = name.size() >= 2 && name[name.size() - 2] == u'F' ? repeats : plain;
-        std::u16string y = doc.hasLogicSections ? RemoveLogicSuffix(name) : name;
+        std::u16string y = doc.Settings().hasLogicSections ? RemoveLogicSuffix(name) : name;
         const uint16_t address = physicalAddress(y);
         list.push_back({std::move(name), std::move(y), address});
     };
@@ -262,7 +262,7 @@ bool GenerateHaldeVirtualLogicTable(CVelkorDoc& doc) {
         if (i + kAhead < sections.size()) __builtin_prefetch(&sections[i + kAhead]->logic);
         collect(sections[i]->logic.Name());
     }
-    const int perSwitch = std::clamp(doc.logicSectionsPerSwitch, 0, 4);
+    const int perSwitch = std::clamp(doc.Settings().logicSectionsPerSwitch, 0, 4);
     for (RailSwitch* w : switches) {
         if (w->switchSection.address == 0xFFFF) continue;
         for (int k = 0; k < perSwitch; ++k) collect(w->logic[static_cast<size_t>(k)].Name());

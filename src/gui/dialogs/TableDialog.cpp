@@ -284,7 +284,7 @@ void TableDialog::Build(const GridDesc& desc) {
         // In a code table the space bar turns an element's name into its
         // IxL地址号.
         delegate->spaceLookUp = [this](const QString& text) -> std::optional<QString> {
-            for (const Row& e : doc_.codes.Table(kElementCode)) {
+            for (const Row& e : doc_.Codes().Table(kElementCode)) {
                 if (QString::fromStdU16String(e.Text(code::kName, code::kElementNameBytes)) == text)
                     return QString::number(e.U16(code::kElementAddress));
             }
@@ -350,7 +350,7 @@ void TableDialog::BuildCodeTable() {
             if (!read) doc_.UI().Warning(read.Message());
             if (read || !rows.empty()) ImportElements(doc_, rows, append);
         }
-        grid_->Load(doc_.codes.Table(kElementCode));
+        grid_->Load(doc_.Codes().Table(kElementCode));
         model_.Reload();
         return;
     }
@@ -359,7 +359,7 @@ void TableDialog::BuildCodeTable() {
     if (code == kCrossCode) BuildCrossCode(doc_);
     if (code == kSwitchCode && !BuildSwitchCode(doc_)) return;  // refused, told, unchanged
     edit.Commit();
-    grid_->Load(doc_.codes.Table(code));
+    grid_->Load(doc_.Codes().Table(code));
     model_.Reload();
 }
 
@@ -494,7 +494,7 @@ void TableDialog::accept() {
     // and the dialog stays open with the combinations as they were.
     DocumentEdit edit(doc_, "区段组合", DocumentEdit::Scope::InputTables);
     size_t failed = 0;
-    if (!ConfirmSectionCombinations(doc_.io, grid_->CombinationNames(), doc_.UI(), &failed)) {
+    if (!ConfirmSectionCombinations(edit.Io(), grid_->CombinationNames(), doc_.UI(), &failed)) {
         view_->selectRow(static_cast<int>(failed));
         grid_->current = static_cast<int>(failed);
         return;

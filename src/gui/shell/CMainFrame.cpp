@@ -453,10 +453,10 @@ void CMainFrame::ChooseNameFont(CChildFrame& child) {
 }
 
 void CMainFrame::OpenVersionDialog(CChildFrame& child) {
-    VersionDialog dialog(child.Doc().version, this);
+    VersionDialog dialog(child.Doc().Settings().version, this);
     if (dialog.exec() != QDialog::Accepted) return;
     DocumentEdit edit(child.Doc(), "版本号", DocumentEdit::Scope::TablesAndSettings);
-    child.Doc().version = dialog.Version();
+    edit.Settings().version = dialog.Version();
     edit.Commit();
 }
 

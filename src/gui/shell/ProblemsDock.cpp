@@ -15,7 +15,7 @@ constexpr int kRowRole = Qt::UserRole + 1;
 
 // "区段输入表 第 3 行 1DG" for a fault's row.
 QString RowText(const CVelkorDoc& doc, const ValidationFault::Place& p) {
-    const auto& rows = doc.io.Table(p.table);
+    const auto& rows = doc.Io().Table(p.table);
     const QString name =
         p.row < rows.size() ? QString::fromStdU16String(rows[p.row].Name()) : QString();
     return QStringLiteral("%1 第 %2 行 %3")

@@ -52,7 +52,7 @@ CChildView::CChildView(CVelkorDoc& doc, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setFrameShape(QFrame::NoFrame);
     // One display is the scroll range; the global settings may widen it.
-    SetCanvasSize({doc.displayWidth, doc.displayHeight});
+    SetCanvasSize({doc.Settings().displayWidth, doc.Settings().displayHeight});
     // Undo, redo and rolled-back edits replace objects this view may point at.
     doc_.SetObjectsReplacedListener([this] { ForgetObjects(); });
 }
@@ -633,7 +633,7 @@ std::string CChildView::TooltipAt(Point p) const {
     // A part that is a device (a signal's button) speaks for itself.
     const CADDevice* device = AsDevice(obj);
     if (device == nullptr) device = AsDevice(OwnerOf(obj));
-    return device ? DeviceSummary(*device, doc_.io) : std::string();
+    return device ? DeviceSummary(*device, doc_.Io()) : std::string();
 }
 
 bool CChildView::viewportEvent(QEvent* e) {

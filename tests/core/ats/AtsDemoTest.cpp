@@ -19,10 +19,12 @@
 #include "devices/TrackSpecials.h"
 #include "document/CVelkorDoc.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 #include "workbook/Workbook.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 constexpr int kSerial = 1, kNull = 2;
@@ -54,7 +56,7 @@ public:
         return nullptr;
     }
     std::u16string Strip(std::u16string s) const {
-        return doc_.hasLogicSections ? RemoveLogicSuffix(s) : s;
+        return doc_.Settings().hasLogicSections ? RemoveLogicSuffix(s) : s;
     }
     const RailSwitch* SwitchBySection(const std::u16string& text) const {
         const std::u16string key = Strip(text);
@@ -143,8 +145,8 @@ TEST_P(AtsDemo, EveryFileAndTheWorkbookMatchTheRules) {
     doc.OnNewDocument();
     BuildDemoStation(doc, GetParam().options);
     if (GetParam().logicSections) {
-        doc.hasLogicSections = GetParam().logicSections;
-        doc.logicSectionsPerSwitch = 1;
+        Fixture(doc).Settings().hasLogicSections = GetParam().logicSections;
+        Fixture(doc).Settings().logicSectionsPerSwitch = 1;
     }
     ASSERT_TRUE(doc.OnSaveDocument("/demo/Demo.lcp"));
     ASSERT_TRUE(GenerateAtsData(doc));
@@ -155,7 +157,7 @@ TEST_P(AtsDemo, EveryFileAndTheWorkbookMatchTheRules) {
     std::vector<Expected> buttonCmds, signalCmds, switchCmds, sectionCmds, sectionIoCmds, gateCmds,
         platformCmds, auxCmds;
     int c = 1;
-    for (const Row& r : doc.io.Table(kSignalTable)) {
+    for (const Row& r : doc.Io().Table(kSignalTable)) {
         if (!DemoAts::Takes(r)) continue;
         auto* s = d.FirstOf<CADSignal>([&](const CADSignal& x) { return x.io.Name() == r.Name(); });
         if (s && (s->usageKind == 2 || s->usageKind == 5)) {
@@ -163,7 +165,7 @@ TEST_P(AtsDemo, EveryFileAndTheWorkbookMatchTheRules) {
                                   s->button.io.button});
         }
     }
-    for (const Row& r : doc.io.Table(kSignalTable)) {
+    for (const Row& r : doc.Io().Table(kSignalTable)) {
         if (!DemoAts::Takes(r)) continue;
         const uint16_t a = r.U16(io::kAddress);
         Expected e{c++, d.SignalLabel(a), 1, r.U16(io::kButton)};
@@ -173,11 +175,11 @@ TEST_P(AtsDemo, EveryFileAndTheWorkbookMatchTheRules) {
         }
         signalCmds.push_back(e);
     }
-    for (const Row& r : doc.io.Table(kSwitchTable)) {
+    for (const Row& r : doc.Io().Table(kSwitchTable)) {
         if (DemoAts::Takes(r))
             switchCmds.push_back({c++, d.SwitchLabel(r.U16(io::kAddress)), 2, r.U16(io::kButton)});
     }
-    for (const Row& r : doc.io.Table(kSectionTable)) {
+    for (const Row& r : doc.Io().Table(kSectionTable)) {
         if (!DemoAts::Takes(r)) continue;
         Expected cmd{c, d.SectionName(r.U16(io::kAddress)), 3, r.U16(io::kButton)};
         Expected ioCmd{c++, r.Name(), 3, r.U16(io::kButton)};
@@ -193,7 +195,7 @@ TEST_P(AtsDemo, EveryFileAndTheWorkbookMatchTheRules) {
         if ((!n.empty() && n.back() == u'F') || n == u"NO") continue;
         gateCmds.push_back({c++, n, 11, g->io.button});
     }
-    for (const Row& r : doc.io.Table(kStationTable)) {
+    for (const Row& r : doc.Io().Table(kStationTable)) {
         const std::u16string name = r.Text(io::kStationName, io::kStationNameBytes);
         if (r.Name().empty() || r.Name().back() == u'F' || name.empty() || name.back() == u'F')
             continue;
@@ -230,18 +232,18 @@ TEST_P(AtsDemo, EveryFileAndTheWorkbookMatchTheRules) {
     std::vector<Expected> signalShow, switchShow, sectionShow, baseShow, lightShow, auxShow,
         gateShow, platformShow;
     int n = 1;
-    for (const Row& r : doc.io.Table(kSignalTable)) {
+    for (const Row& r : doc.Io().Table(kSignalTable)) {
         if (!DemoAts::Takes(r)) continue;
         const std::u16string name = d.SignalLabel(r.U16(io::kAddress));
         if (!name.empty()) signalShow.push_back({n++, name, 1, r.U16(io::kAddress)});
     }
     n = 1;
-    for (const Row& r : doc.io.Table(kSwitchTable)) {
+    for (const Row& r : doc.Io().Table(kSwitchTable)) {
         if (DemoAts::Takes(r))
             switchShow.push_back({n++, d.SwitchLabel(r.U16(io::kAddress)), 2, r.U16(io::kAddress)});
     }
     n = 1;
-    for (const Row& r : doc.io.Table(kSectionTable)) {
+    for (const Row& r : doc.Io().Table(kSectionTable)) {
         if (!DemoAts::Takes(r)) continue;
         Expected s{n, d.SectionName(r.U16(io::kAddress)), 3, r.U16(io::kAddress)};
         Expected b{n++, s.name.empty() ? u"" : d.Strip(s.name), 3, s.code};
@@ -292,7 +294,7 @@ TEST_P(AtsDemo, EveryFileAndTheWorkbookMatchTheRules) {
                            byNumber ? byNumber->nameLabel.text : u"", 9, b->io.button});
     }
     n = 1;
-    for (const Row& r : doc.io.Table(kStationTable)) {
+    for (const Row& r : doc.Io().Table(kStationTable)) {
         const std::u16string name = r.Text(io::kStationName, io::kStationNameBytes);
         if (r.Name().empty() || r.Name().back() == u'F' || name.empty() || name.back() == u'F')
             continue;
@@ -310,19 +312,19 @@ TEST_P(AtsDemo, EveryFileAndTheWorkbookMatchTheRules) {
     // The logic-section list.
     std::vector<Expected> logic;
     n = 1;
-    for (const Row& r : doc.io.Table(kLogicSectionTable)) {
+    for (const Row& r : doc.Io().Table(kLogicSectionTable)) {
         const std::u16string name = r.Name();
         if (name == u"NO" || (name.size() >= 2 && name[name.size() - 2] == u'F')) continue;
         const uint16_t a = r.U16(io::kAddress);
         auto* w = d.FirstOf<RailSwitch>([&](const RailSwitch& x) {
-            for (int i = 0; i < doc.logicSectionsPerSwitch && i < 4; ++i) {
-                const Row* found = doc.io.FindByName(x.logic[static_cast<size_t>(i)].Name());
+            for (int i = 0; i < doc.Settings().logicSectionsPerSwitch && i < 4; ++i) {
+                const Row* found = doc.Io().FindByName(x.logic[static_cast<size_t>(i)].Name());
                 if (found && found->U16(io::kAddress) == a) return true;
             }
             return false;
         });
         logic.push_back(w ? Expected{n++, w->io.Name(),
-                                     doc.logicSectionsPerSwitch == 2
+                                     doc.Settings().logicSectionsPerSwitch == 2
                                          ? (a == w->logic[0].address ? 17 : 18)
                                          : 16,
                                      a}

@@ -22,10 +22,12 @@
 #include "devices/TrackSpecials.h"
 #include "document/CVelkorDoc.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 #include "workbook/Workbook.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::Hex;
@@ -48,7 +50,7 @@ protected:
         tzset();
         InstallClock([] { return kNow; });
         doc.OnNewDocument();
-        doc.version = {1, 2, 3, 4};
+        Fixture(doc).Settings().version = {1, 2, 3, 4};
         EXPECT_TRUE(doc.OnSaveDocument("/st/S.lcp"));
         ui.log.clear();
     }
@@ -80,8 +82,8 @@ protected:
         r.SetName(FromUtf8(name));
         r.SetU16(io::kAddress, address);
         r.SetU16(io::kButton, button);
-        doc.io.Append(table, std::move(r));
-        return doc.io.Table(table).back();
+        Fixture(doc).Io().Append(table, std::move(r));
+        return Fixture(doc).Io().Table(table).back();
     }
     std::string File(const char* name) const {
         const auto it = files.files.find(fs::path("/st/ATS") / name);
@@ -215,8 +217,8 @@ TEST_F(AtsStation, SignalCommandsTheirButtonsAndUnnamedSignals) {
 }
 
 TEST_F(AtsStation, SectionsOfASwitchTakeTheSwitchAndItsLogicSections) {
-    doc.hasLogicSections = 1;
-    doc.logicSectionsPerSwitch = 2;
+    Fixture(doc).Settings().hasLogicSections = 1;
+    Fixture(doc).Settings().logicSectionsPerSwitch = 2;
     auto* sw = Add<RailSwitch>(1);
     sw->io.SetName(u"1");
     sw->io.address = 0;
@@ -617,11 +619,13 @@ TEST_F(AtsStation, ZedevEzuraWithoutSignalsAndWhenAFileCannotBeWritten) {
 // 65,536 rows (its header and group titles included): longer lists are
 // refused before any file is written.
 TEST_F(AtsStation, ListsLongerThanTheFilesHoldAreRefused) {
-    auto& logic = doc.io.Table(kLogicSectionTable);
-    for (int i = 0; i < 65536; ++i) {
-        Row r = IoTables::NewRow(kLogicSectionTable);
-        r.SetName(FromUtf8("L" + std::to_string(i)));
-        logic.push_back(std::move(r));
+    {
+        Fixture fixture(doc);
+        for (int i = 0; i < 65536; ++i) {
+            Row r = IoTables::NewRow(kLogicSectionTable);
+            r.SetName(FromUtf8("L" + std::to_string(i)));
+            fixture.Io().Table(kLogicSectionTable).push_back(std::move(r));
+        }
     }
     const auto refused = [&](const char* message) {
         ui.answers = {true};
@@ -632,12 +636,12 @@ TEST_F(AtsStation, ListsLongerThanTheFilesHoldAreRefused) {
             EXPECT_EQ(path.string().find("/st/ATS/"), std::string::npos) << path;
     };
     refused("LogicSection.txt 将有 65536 项，超出 ATS 文件能存的 65535 项，已取消生成。");
-    logic.pop_back();
+    Fixture(doc).Io().Table(kLogicSectionTable).pop_back();
     refused(
         "码位表.xls 的工作表“逻辑区段码位表”将有 65537 行，超出 .xls 工作表能存的 65536 "
         "行，已取消生成。");
-    logic.pop_back();
-    logic.pop_back();
+    Fixture(doc).Io().Table(kLogicSectionTable).pop_back();
+    Fixture(doc).Io().Table(kLogicSectionTable).pop_back();
     ui.answers = {true};
     EXPECT_TRUE(RunAtsGenerationCommand(&doc, ui));
 }

@@ -34,7 +34,7 @@ protected:
         return *source.ObjectsOf<CADSignal>().front();
     }
     std::vector<uint8_t> Bytes(CADGraphic& obj, const CVelkorDoc& doc) {
-        return SnapshotObject(obj, doc.hasLogicSections != 0);
+        return SnapshotObject(obj, doc.Settings().hasLogicSections != 0);
     }
     FixedTextMetrics metrics{7, 12};
     ScriptedInteraction ui;

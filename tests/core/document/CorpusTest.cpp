@@ -193,13 +193,13 @@ TEST_F(Corpus, ATableDialogClosedUnchangedChangesNothing) {
         for (int t = 0; t < kInputTableCount; ++t) {
             SCOPED_TRACE(InputTableTitle(t));
             TableGrid grid(InputGridDesc(t), ui);
-            grid.Load(doc.io.Table(t));
+            grid.Load(doc.Io().Table(t));
             StoreInputTable(doc, t, grid.Records());
         }
         for (int c = -1; c < kSiemensTableCount; ++c) {
             SCOPED_TRACE(CodeGridDesc(c).title);
             TableGrid grid(CodeGridDesc(c), ui);
-            grid.Load(c < 0 ? doc.codes.physical : doc.codes.Table(c));
+            grid.Load(c < 0 ? doc.Codes().physical : doc.Codes().Table(c));
             StoreCodeTable(doc, c, grid.Records());
         }
         EXPECT_FALSE(doc.CanUndo());

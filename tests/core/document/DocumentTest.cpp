@@ -16,9 +16,11 @@
 #include "document/Placing.h"
 #include "support/RecordingPainter.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::FixedTextMetrics;
@@ -74,7 +76,7 @@ protected:
 TEST_F(DocumentTest, EmptyStationIs28BytesWithAn80ByteCompanion) {
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
-    doc.version = {1, 2, 3, 4};
+    Fixture(doc).Settings().version = {1, 2, 3, 4};
     ASSERT_TRUE(doc.OnSaveDocument(Station()));
     EXPECT_EQ(Hex(ReadBytes(Station())),
               "01 02 03 04 01 00 00 00 01 00 00 00 00 00 00 00 "
@@ -102,9 +104,9 @@ TEST_F(DocumentTest, StationSavesAndOpensByteForByte) {
     {
         CVelkorDoc doc(ui);
         doc.OnNewDocument();
-        doc.version = {9, 8, 7, 6};
-        doc.hasLogicSections = 0;
-        doc.logicSectionsPerSwitch = 3;
+        Fixture(doc).Settings().version = {9, 8, 7, 6};
+        Fixture(doc).Settings().hasLogicSections = 0;
+        Fixture(doc).Settings().logicSectionsPerSwitch = 3;
         doc.AddObject(MakeLabel(u"上行", {10, 20, 40, 32}));
         doc.AddObject(MakeLabel(u"下行", {50, 60, 80, 72}));
         ASSERT_TRUE(doc.OnSaveDocument(Station()));
@@ -112,9 +114,9 @@ TEST_F(DocumentTest, StationSavesAndOpensByteForByte) {
     const auto first = ReadBytes(Station());
     CVelkorDoc doc(ui);
     ASSERT_TRUE(doc.OnOpenDocument(Station()));
-    EXPECT_EQ(doc.version, (DataVersion{9, 8, 7, 6}));
-    EXPECT_EQ(doc.hasLogicSections, 0);
-    EXPECT_EQ(doc.logicSectionsPerSwitch, 3);
+    EXPECT_EQ(doc.Settings().version, (DataVersion{9, 8, 7, 6}));
+    EXPECT_EQ(doc.Settings().hasLogicSections, 0);
+    EXPECT_EQ(doc.Settings().logicSectionsPerSwitch, 3);
     ASSERT_EQ(doc.Objects().size(), 2u);
     auto* label = dynamic_cast<Label*>(doc.Objects()[1].get());
     ASSERT_NE(label, nullptr);
@@ -164,17 +166,20 @@ TEST(DecorationLine, DegenerateWhenBothDistancesAreUnderTen) {
 TEST_F(DocumentTest, TrailerIsNotReadBackAndMayBeMissing) {
     CVelkorDoc writer(ui);
     writer.OnNewDocument();
-    writer.displayWidth = 1920;
-    writer.displayHeight = 1080;
-    writer.displayCount = 3;
+    {
+        Fixture settings(writer);
+        settings.Settings().displayWidth = 1920;
+        settings.Settings().displayHeight = 1080;
+        settings.Settings().displayCount = 3;
+    }
     writer.AddObject(MakeLabel(u"T", {1, 2, 3, 4}));
     ASSERT_TRUE(writer.OnSaveDocument(Station()));
 
     CVelkorDoc doc(ui);
     ASSERT_TRUE(doc.OnOpenDocument(Station()));
-    EXPECT_EQ(doc.displayWidth, 1600);
-    EXPECT_EQ(doc.displayHeight, 900);
-    EXPECT_EQ(doc.displayCount, 2);
+    EXPECT_EQ(doc.Settings().displayWidth, 1600);
+    EXPECT_EQ(doc.Settings().displayHeight, 900);
+    EXPECT_EQ(doc.Settings().displayCount, 2);
 
     auto bytes = ReadBytes(Station());
     bytes.resize(bytes.size() - 12);
@@ -330,11 +335,12 @@ TEST_F(DocumentTest, SaveIntoAMissingFolderFailsCleanly) {
 TEST_F(DocumentTest, TableFilesRunInOrderAroundTheStationFile) {
     std::vector<std::string> calls;
     auto record = [&](const char* name, bool onlyLogic) {
-        return TableFileStep{name, onlyLogic,
-                             [&calls, name](CVelkorDoc&, const StationDir& dir, bool storing) {
-                                 calls.push_back(std::string(storing ? "write " : "read ") + name +
-                                                 " in " + dir.root.filename().string());
-                             }};
+        return TableFileStep{
+            name, onlyLogic,
+            [&calls, name](const TableFileContext&, const StationDir& dir, bool storing) {
+                calls.push_back(std::string(storing ? "write " : "read ") + name + " in " +
+                                dir.root.filename().string());
+            }};
     };
     const std::vector<TableFileStep> steps = {record("input", false), record("combinations", false),
                                               record("physical", false), record("codes", false),
@@ -343,7 +349,7 @@ TEST_F(DocumentTest, TableFilesRunInOrderAroundTheStationFile) {
     CVelkorDoc doc(ui);
     doc.SetTableFileSteps(steps);
     doc.OnNewDocument();
-    doc.hasLogicSections = 0;
+    Fixture(doc).Settings().hasLogicSections = 0;
     ASSERT_TRUE(doc.OnSaveDocument(Station()));
     const std::string folder = dir.Path().filename().string();
     EXPECT_EQ(calls, (std::vector<std::string>{
@@ -356,7 +362,7 @@ TEST_F(DocumentTest, TableFilesRunInOrderAroundTheStationFile) {
     CVelkorDoc reader(ui);
     reader.SetTableFileSteps(steps);
     ASSERT_TRUE(reader.OnOpenDocument(Station()));
-    EXPECT_EQ(reader.hasLogicSections, 0);
+    EXPECT_EQ(reader.Settings().hasLogicSections, 0);
     EXPECT_EQ(calls.size(), 5u);
     EXPECT_EQ(calls.back(), "read relation in " + folder);
 }
@@ -434,8 +440,8 @@ TEST(Settings, GlobalSettingsTakeEffectOnTheDocument) {
     s.drawing.sectionWidth = 5;
     ASSERT_FALSE(ValidateGlobalSettings(s));
     EXPECT_EQ(ApplyGlobalSettings(s, doc, drawing), (Size{5760, 3240}));
-    EXPECT_EQ(doc.hasLogicSections, 0);
-    EXPECT_EQ(doc.logicSectionsPerSwitch, 2);
+    EXPECT_EQ(doc.Settings().hasLogicSections, 0);
+    EXPECT_EQ(doc.Settings().logicSectionsPerSwitch, 2);
     EXPECT_EQ(drawing.SectionPen(), (Pen{Rgb(85, 120, 182), 5}));
     EXPECT_TRUE(doc.IsModified());
 
@@ -454,15 +460,15 @@ TEST(Settings, GlobalSettingsTakeEffectOnTheDocument) {
 TEST_F(DocumentTest, StationNameAndNumberAreNotStored) {
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
-    doc.stationName = u"东站";
-    doc.stationNumber = 7;
+    Fixture(doc).Settings().stationName = u"东站";
+    Fixture(doc).Settings().stationNumber = 7;
     ASSERT_TRUE(doc.OnSaveDocument(Station()));
     CVelkorDoc again(ui);
     ASSERT_TRUE(again.OnOpenDocument(Station()));
-    EXPECT_EQ(again.stationName, u"NO");
-    EXPECT_EQ(again.stationNumber, 0);
-    EXPECT_EQ(again.bufferWidth, 12288);
-    EXPECT_EQ(again.bufferHeight, 6480);
+    EXPECT_EQ(again.Settings().stationName, u"NO");
+    EXPECT_EQ(again.Settings().stationNumber, 0);
+    EXPECT_EQ(again.Settings().bufferWidth, 12288);
+    EXPECT_EQ(again.Settings().bufferHeight, 6480);
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include "document/Placing.h"
 #include "support/RecordingPainter.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::FixedTextMetrics;
@@ -123,7 +125,7 @@ TEST_F(RoundTrip, SectionNamesFollowTheStationsLogicSetting) {
         CVelkorDoc doc(ui);
         doc.Drawing().metrics = &metrics;
         doc.OnNewDocument();
-        doc.hasLogicSections = logic;
+        Fixture(doc).Settings().hasLogicSections = logic;
         auto* s = dynamic_cast<CADSection*>(PlaceObject(doc, {0, {100, 200}, {300, 200}}));
         ASSERT_NE(s, nullptr);
         s->io.SetName(u"5DGA");

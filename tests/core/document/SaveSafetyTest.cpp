@@ -54,7 +54,7 @@ TEST_F(SaveSafety, ADamagedTableIsReportedKeptBesideItsReplacementAndFailsValida
 
     CVelkorDoc doc(ui);
     ASSERT_TRUE(doc.OnOpenDocument(dir / "S.lcp"));
-    ASSERT_EQ(doc.io.Table(kSectionTable).size(), 2u);
+    ASSERT_EQ(doc.Io().Table(kSectionTable).size(), 2u);
     const std::string cause = "x86/Section.le（记录数为 ";
     ASSERT_EQ(ui.Messages("warning").size(), 1u);
     EXPECT_NE(ui.Messages("warning")[0].find(cause), std::string::npos);
@@ -104,7 +104,7 @@ TEST_F(SaveSafety, AStationOpenedWithoutItsTablesIsNeverSavedOverThem) {
     CVelkorDoc doc(ui);
     ASSERT_TRUE(doc.OnOpenDocument(dir / "S.lcp", CVelkorDoc::OpenParts::StationFileOnly));
     EXPECT_FALSE(doc.Objects().empty());
-    EXPECT_TRUE(doc.io.Table(kSectionTable).empty());
+    EXPECT_TRUE(doc.Io().Table(kSectionTable).empty());
     const Status saved = doc.OnSaveDocument(dir / "S.lcp");
     EXPECT_FALSE(saved);
     EXPECT_EQ(saved.Message(), kMsgStationFileOnly);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "demo/DemoStation.h"
 #include "devices/CADSection.h"
 #include "devices/CADSignal.h"
@@ -10,9 +12,11 @@
 #include "document/Placing.h"
 #include "support/RecordingPainter.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::FixedTextMetrics;
@@ -215,19 +219,19 @@ TEST_F(Edits, TableChangesMarkTheStationOnlyWhenCommitted) {
     doc.OnNewDocument();
     {
         DocumentEdit edit(doc, "设置", DocumentEdit::Scope::TablesAndSettings);
-        doc.displayCount = 7;
-        doc.io.Table(kSectionTable).push_back(IoTables::NewRow(kSectionTable));
-        doc.codes.physical.push_back(CodeTables::NewPhysicalRow());
+        edit.Settings().displayCount = 7;
+        edit.Io().Table(kSectionTable).push_back(IoTables::NewRow(kSectionTable));
+        edit.Codes().physical.push_back(CodeTables::NewPhysicalRow());
     }
-    EXPECT_EQ(doc.displayCount, 2);
-    EXPECT_TRUE(doc.io.Table(kSectionTable).empty());
-    EXPECT_TRUE(doc.codes.physical.empty());
+    EXPECT_EQ(doc.Settings().displayCount, 2);
+    EXPECT_TRUE(doc.Io().Table(kSectionTable).empty());
+    EXPECT_TRUE(doc.Codes().physical.empty());
     EXPECT_FALSE(doc.IsModified());
 
     DocumentEdit edit(doc, "设置", DocumentEdit::Scope::TablesAndSettings);
-    doc.displayCount = 7;
+    edit.Settings().displayCount = 7;
     edit.Commit();
-    EXPECT_EQ(doc.displayCount, 7);
+    EXPECT_EQ(doc.Settings().displayCount, 7);
     EXPECT_TRUE(doc.IsModified());
     EXPECT_FALSE(doc.CanUndo());  // tables and settings are not undone
 }
@@ -236,10 +240,11 @@ TEST_F(Edits, ATableBuiltAnewReplacesTheRowsOnlyWhenCommitted) {
     CVelkorDoc doc(ui);
     doc.Drawing().metrics = &metrics;
     doc.OnNewDocument();
-    auto& table = doc.codes.Table(kSwitchCode);
+    const auto& table = doc.Codes().Table(kSwitchCode);
     Row old = CodeTables::NewRow(kSwitchCode);
     old.SetU16(0, 7);
-    table = {old, old};
+    Fixture(doc).Codes().Table(kSwitchCode) = {old, old};
+    doc.DiscardChanges();
     const auto built = [] {
         Row r = CodeTables::NewRow(kSwitchCode);
         r.SetU16(0, 9);
@@ -253,6 +258,40 @@ TEST_F(Edits, ATableBuiltAnewReplacesTheRowsOnlyWhenCommitted) {
     EXPECT_EQ(table, built());
     EXPECT_TRUE(doc.IsModified());
     EXPECT_FALSE(doc.CanUndo());
+}
+
+// An edit hands out only what it puts back when dropped and records when
+// committed: asking it for more is refused at once, before anything changes.
+TEST_F(Edits, AnEditRefusesToChangeWhatItDoesNotCover) {
+    CVelkorDoc doc(ui);
+    doc.Drawing().metrics = &metrics;
+    doc.OnNewDocument();
+    PlaceObject(doc, {0, {100, 200}, {300, 200}});
+    {
+        DocumentEdit objects(doc, "移动", {doc.Objects()[0].get()});
+        EXPECT_THROW(objects.Io(), std::logic_error);
+        EXPECT_THROW(objects.Settings(), std::logic_error);
+    }
+    {
+        DocumentEdit devices(doc, "读取输入板", DocumentEdit::Scope::DevicesOutsideUndo);
+        EXPECT_THROW(devices.Codes(), std::logic_error);
+    }
+    {
+        // The undo step of a table edit holds the tables alone.
+        DocumentEdit tables(doc, "区段", DocumentEdit::Scope::InputTables);
+        EXPECT_THROW(tables.Settings(), std::logic_error);
+        EXPECT_NO_THROW(tables.Io());
+    }
+    {
+        DocumentEdit one(doc, "创建码位表", doc.Codes().Table(kSwitchCode));
+        EXPECT_THROW(one.Io(), std::logic_error);
+        EXPECT_NO_THROW(one.Table());
+    }
+    const std::vector<Row> elsewhere;
+    EXPECT_THROW(DocumentEdit(doc, "创建码位表", elsewhere), std::logic_error);
+    DocumentEdit committed(doc, "设置", DocumentEdit::Scope::TablesAndSettings);
+    committed.Commit();
+    EXPECT_THROW(committed.Settings(), std::logic_error);
 }
 
 TEST_F(Edits, AChangeOfObjectsOutsideUndoEndsTheHistory) {

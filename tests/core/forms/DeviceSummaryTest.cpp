@@ -5,9 +5,11 @@
 #include "document/Placing.h"
 #include "forms/DeviceSummary.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "tables/IoTables.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::ScriptedInteraction;
@@ -25,24 +27,24 @@ TEST(DeviceSummary, ClassNameNumbersAndASwitchsRelays) {
     section->io.SetName(u"5DG");
     section->io.address = 18;
     section->io.button = 0x0130;
-    EXPECT_EQ(DeviceSummary(*section, doc.io), "CADSection 5DG\n地址号 18  按钮号 0X0130");
+    EXPECT_EQ(DeviceSummary(*section, doc.Io()), "CADSection 5DG\n地址号 18  按钮号 0X0130");
 
     sw->io.SetName(u"7");
     sw->io.address = 3;
     sw->io.button = 0x0201;
     const std::string plain = "RailSwitch 7\n地址号 3  按钮号 0X0201";
-    EXPECT_EQ(DeviceSummary(*sw, doc.io), plain);
+    EXPECT_EQ(DeviceSummary(*sw, doc.Io()), plain);
     Row section7 = IoTables::NewRow(kSectionTable);
     section7.SetName(u"7");
-    doc.io.Append(kSectionTable, section7);
-    EXPECT_EQ(DeviceSummary(*sw, doc.io), plain);
-    doc.io.Table(kSectionTable).clear();
+    Fixture(doc).Io().Append(kSectionTable, section7);
+    EXPECT_EQ(DeviceSummary(*sw, doc.Io()), plain);
+    Fixture(doc).Io().Table(kSectionTable).clear();
     Row row = IoTables::NewRow(kSwitchTable);
     row.SetName(u"7-9");
     row.SetU16(io::kSwitchDBJ, 0x0123);
     row.SetU16(io::kSwitchFBJ, 0x0456);
-    doc.io.Append(kSwitchTable, row);
-    EXPECT_EQ(DeviceSummary(*sw, doc.io), plain + "\nDBJ 0X0123  FBJ 0X0456");
+    Fixture(doc).Io().Append(kSwitchTable, row);
+    EXPECT_EQ(DeviceSummary(*sw, doc.Io()), plain + "\nDBJ 0X0123  FBJ 0X0456");
 }
 
 }  // namespace

@@ -13,9 +13,11 @@
 #include "iotables/TableEditing.h"
 #include "support/RecordingPainter.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "tables/IoTables.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::FixedTextMetrics;
@@ -481,12 +483,12 @@ protected:
             Row gate = IoTables::NewRow(kLingsanTable);
             gate.SetName(name);
             gate.SetU16(io::kAddress, static_cast<uint16_t>(address));
-            doc.io.Table(kLingsanTable).push_back(gate);
+            Fixture(doc).Io().Table(kLingsanTable).push_back(gate);
         }
         Row station = IoTables::NewRow(kStationTable);
         station.SetText(io::kStationName, io::kStationNameBytes, u"东站");
         station.SetU16(io::kStation, 7);
-        doc.io.Table(kStationTable).push_back(station);
+        Fixture(doc).Io().Table(kStationTable).push_back(station);
     }
     ScriptedInteraction ui;
     CVelkorDoc doc{ui};

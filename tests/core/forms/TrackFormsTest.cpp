@@ -11,8 +11,10 @@
 #include "iotables/TableEditing.h"
 #include "support/RecordingPainter.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::ScriptedInteraction;
@@ -37,8 +39,8 @@ protected:
         row.SetU16(io::kButton, 1);
         row.SetU16(io::kWord, 2);
         row.SetU16(io::kBit, 3);
-        doc.io.Table(table).push_back(row);
-        return doc.io.Table(table).back();
+        Fixture(doc).Io().Table(table).push_back(row);
+        return Fixture(doc).Io().Table(table).back();
     }
     template <class T>
     T& Place(int code, Point at, int choice = 0) {
@@ -154,7 +156,7 @@ TEST_F(TrackDialogs, ThreeWaySwitchNameIsLabelAndIoName) {
     EXPECT_EQ(sw.jointKinds[3], 2);
     EXPECT_EQ(sw.frontPosition, 1);
     // Without logic sections the name matches the IO record alone.
-    doc.hasLogicSections = 0;
+    Fixture(doc).Settings().hasLogicSections = 0;
     sw.logic[0].address = 0xFFFF;
     auto plain = MakePropertyForm(sw, doc);
     plain->LookUp(*plain->Find("名称", "设备信息"));

@@ -18,10 +18,12 @@
 #include "iotables/TableEditing.h"
 #include "support/LibreOffice.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 #include "tables/CodeTables.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::ReadBytes;
@@ -91,10 +93,10 @@ protected:
 };
 
 TEST_F(CheckFiles, StationRowsLogicSheetAndASecondRun) {
-    doc.hasLogicSections = 0;
+    Fixture(doc).Settings().hasLogicSections = 0;
     Row logic = NewEditorRow(kLogicSectionTable, 0);
     logic.SetName(u"1DGA");
-    doc.io.Append(kLogicSectionTable, logic);
+    Fixture(doc).Io().Append(kLogicSectionTable, logic);
     PlaceObject(doc, {0, {100, 100}, {300, 100}});
     auto* box = dynamic_cast<CADStation*>(PlaceObject(doc, {17, {400, 300}, {400, 300}}));
     ASSERT_NE(box, nullptr);
@@ -108,7 +110,7 @@ TEST_F(CheckFiles, StationRowsLogicSheetAndASecondRun) {
     ASSERT_EQ(drawing.size(), 5u);
     // Without logic sections: headers only, while the input tables list the table.
     EXPECT_TRUE(drawing[3].rows.empty());
-    EXPECT_EQ(InputTableSheets(doc.io)[3].rows.size(), 1u);
+    EXPECT_EQ(InputTableSheets(doc.Io())[3].rows.size(), 1u);
     // The box with only the lower door: buttons 3 and 4 and the lower door.
     ASSERT_EQ(drawing[4].rows.size(), 3u);
     EXPECT_EQ(Utf8(drawing[4].rows[0][0]), "B3");
@@ -127,7 +129,7 @@ TEST_F(CheckFiles, StationRowsLogicSheetAndASecondRun) {
 
     // Second run after a table changed: the workbooks are written again, the
     // text files stay, and each text step says so once.
-    doc.io.Table(kLogicSectionTable)[0].SetName(u"1DGB");
+    Fixture(doc).Io().Table(kLogicSectionTable)[0].SetName(u"1DGB");
     ui.log.clear();
     ASSERT_TRUE(GenerateCheckFiles(doc));
     EXPECT_EQ(ui.Messages("warning"),
@@ -221,10 +223,13 @@ Cells ExpectedDrawingWorkbook(const CVelkorDoc& doc) {
                 v.push_back(Hex(x));
             }
             add("区段IO信息表", v);
-            if (doc.hasLogicSections) add("逻辑区段IO信息表", Record(s->logic.Name(), s->logic));
+            if (doc.Settings().hasLogicSections)
+                add("逻辑区段IO信息表", Record(s->logic.Name(), s->logic));
         } else if (auto* sw = dynamic_cast<const RailSwitch*>(o.get())) {
             add("道岔IO信息表", Record(sw->io.Name(), sw->io));
-            for (int k = 0; doc.hasLogicSections && k < doc.logicSectionsPerSwitch; ++k) {
+            for (int k = 0;
+                 doc.Settings().hasLogicSections && k < doc.Settings().logicSectionsPerSwitch;
+                 ++k) {
                 const IORecord& l = sw->logic[static_cast<size_t>(k)];
                 add("逻辑区段IO信息表", Record(l.Name(), l));
             }
@@ -348,9 +353,9 @@ TEST_F(CheckFiles, DemoWorkbooksReadBackCellForCell) {
     const struct {
         const char* file;
         Cells expected;
-    } books[] = {{"IO信息输入表.xls", ExpectedInputWorkbook(doc.io)},
+    } books[] = {{"IO信息输入表.xls", ExpectedInputWorkbook(doc.Io())},
                  {"站场信息IO表.xls", ExpectedDrawingWorkbook(doc)},
-                 {"西门子信息表.xls", ExpectedSiemensWorkbook(doc.codes)}};
+                 {"西门子信息表.xls", ExpectedSiemensWorkbook(doc.Codes())}};
     for (const auto& b : books) {
         SCOPED_TRACE(b.file);
         ASSERT_GT(b.expected.size(), 20u);

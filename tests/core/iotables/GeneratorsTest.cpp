@@ -8,10 +8,12 @@
 #include "document/Placing.h"
 #include "iotables/Generators.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 
 #include <functional>
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::ScriptedInteraction;
@@ -45,8 +47,8 @@ protected:
 const std::vector<bool> kAll{true, true, true, true, true, true};
 
 TEST_F(Transfer, DevicesTakeTheirRowsNumbersOrAreReported) {
-    doc.io.Append(kSectionTable, Named(kSectionTable, u"1DG", 3));
-    doc.io.Append(kLogicSectionTable, Named(kLogicSectionTable, u"1DG-1", 9));
+    Fixture(doc).Io().Append(kSectionTable, Named(kSectionTable, u"1DG", 3));
+    Fixture(doc).Io().Append(kLogicSectionTable, Named(kLogicSectionTable, u"1DG-1", 9));
     auto* s = Place<CADSection>(0, {100, 100});
     s->io.SetName(u"1DG");
     s->logic.SetName(u"1DG-1");
@@ -71,7 +73,7 @@ TEST_F(Transfer, DevicesTakeTheirRowsNumbersOrAreReported) {
 TEST_F(Transfer, NothingTickedStillRaisesLampButtons) {
     auto* lamp = Place<CADDeLight>(21, {10, 10});
     lamp->io.button = 0x0243;
-    doc.io.Append(kSectionTable, Named(kSectionTable, u"L1", 1));
+    Fixture(doc).Io().Append(kSectionTable, Named(kSectionTable, u"L1", 1));
     lamp->io.SetName(u"L1");
     Run(std::vector<bool>(6, false));
     EXPECT_EQ(lamp->io.button, 0x0253);
@@ -80,10 +82,10 @@ TEST_F(Transfer, NothingTickedStillRaisesLampButtons) {
 }
 
 TEST_F(Transfer, SwitchPairsSectionsAndLogicSections) {
-    doc.logicSectionsPerSwitch = 1;
-    doc.io.Append(kSwitchTable, Named(kSwitchTable, u"1-3", 4));
-    doc.io.Append(kSectionTable, Named(kSectionTable, u"7DG", 6));
-    doc.io.Append(kLogicSectionTable, Named(kLogicSectionTable, u"7DG-1", 11));
+    Fixture(doc).Settings().logicSectionsPerSwitch = 1;
+    Fixture(doc).Io().Append(kSwitchTable, Named(kSwitchTable, u"1-3", 4));
+    Fixture(doc).Io().Append(kSectionTable, Named(kSectionTable, u"7DG", 6));
+    Fixture(doc).Io().Append(kLogicSectionTable, Named(kLogicSectionTable, u"7DG-1", 11));
     auto* sw = Place<RailSwitch>(1, {300, 200});
     sw->io.SetName(u"3");
     sw->switchSection.SetName(u"7DGA");
@@ -107,7 +109,7 @@ TEST_F(Transfer, SwitchPairsSectionsAndLogicSections) {
 
 TEST_F(Transfer, SignalSecondButtonComesFromASignalRowOnly) {
     Row row = Named(kSignalTable, u"X3", 7);
-    doc.io.Append(kSignalTable, row);
+    Fixture(doc).Io().Append(kSignalTable, row);
     auto* g = Place<CADSignal>(9, {500, 300});
     g->io.SetName(u"X3");
     g->ChangeUsageKind(2);
@@ -135,9 +137,9 @@ public:
         return out;
     }
     void Add(int table, const char16_t* name, uint16_t n) {
-        doc.io.Append(table, Named(table, name, n));
+        Fixture(doc).Io().Append(table, Named(table, name, n));
     }
-    Row& Last(int table) { return doc.io.Table(table).back(); }
+    Row& Last(int table) { return Fixture(doc).Io().Table(table).back(); }
     ScriptedInteraction ui;
     CVelkorDoc doc{ui};
 };
@@ -173,11 +175,11 @@ TEST_F(Validate, FaultsInOrder) {
          "设备名称冲突：1DG，冲突距离：3"},
         {"two new sections share GJ 0xFFFF",
          [](Validate& v) {
-             v.doc.io.Append(kSectionTable, IoTables::NewRow(kSectionTable));
+             Fixture(v.doc).Io().Append(kSectionTable, IoTables::NewRow(kSectionTable));
              v.Last(kSectionTable).SetName(u"A");
              v.Last(kSectionTable).SetU16(io::kAddress, 0);
              v.Last(kSectionTable).SetU16(io::kSectionGJ, 0xFFFF);
-             v.doc.io.Append(kSectionTable, IoTables::NewRow(kSectionTable));
+             Fixture(v.doc).Io().Append(kSectionTable, IoTables::NewRow(kSectionTable));
              v.Last(kSectionTable).SetName(u"B");
              v.Last(kSectionTable).SetU16(io::kAddress, 1);
              v.Last(kSectionTable).SetU16(io::kSectionGJ, 0xFFFF);

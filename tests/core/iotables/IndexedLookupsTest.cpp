@@ -13,9 +13,11 @@
 #include "document/CVelkorDoc.h"
 #include "iotables/Generators.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "tables/IoTables.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::ScriptedInteraction;
@@ -205,7 +207,7 @@ std::vector<std::string> Validation(const IoTables& tables) {
     ScriptedInteraction ui;
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
-    doc.io = tables;
+    Fixture(doc).Io() = tables;
     ValidateInputTables(doc);
     std::vector<std::string> out;
     for (const auto& e : ui.log) out.push_back(e.text);
@@ -293,25 +295,28 @@ TEST(IndexedLookups, TransferOfALargeStationIsThatOfThePlainWalk) {
         CVelkorDoc doc(ui, files);
         doc.OnNewDocument();
         BuildDemoStation(doc, {1000, 2, true});
-        doc.hasLogicSections = 1;
-        doc.logicSectionsPerSwitch = 2;
-        auto& sections = doc.io.Table(kSectionTable);
-        auto& switches = doc.io.Table(kSwitchTable);
-        // Some rows lost, some renamed to pairs, some duplicated in an
-        // earlier table.
-        for (size_t i = 0; i < sections.size(); i += 7) sections[i].SetName(u"gone");
-        for (size_t i = 1; i + 1 < switches.size(); i += 5) {
-            switches[i].SetName(switches[i].Name() + u"-" + switches[i + 1].Name());
-        }
-        for (size_t i = 0; i < switches.size(); i += 9) {
-            Row copy = switches[i];
-            copy.SetU16(io::kAddress, 4000);
-            sections.push_back(copy);
+        {
+            Fixture fixture(doc);
+            fixture.Settings().hasLogicSections = 1;
+            fixture.Settings().logicSectionsPerSwitch = 2;
+            auto& sections = fixture.Io().Table(kSectionTable);
+            auto& switches = fixture.Io().Table(kSwitchTable);
+            // Some rows lost, some renamed to pairs, some duplicated in an
+            // earlier table.
+            for (size_t i = 0; i < sections.size(); i += 7) sections[i].SetName(u"gone");
+            for (size_t i = 1; i + 1 < switches.size(); i += 5) {
+                switches[i].SetName(switches[i].Name() + u"-" + switches[i + 1].Name());
+            }
+            for (size_t i = 0; i < switches.size(); i += 9) {
+                Row copy = switches[i];
+                copy.SetU16(io::kAddress, 4000);
+                sections.push_back(copy);
+            }
         }
         if (plain) {
             TransferInputTablesInto(
                 doc, std::vector<bool>(6, true),
-                [&doc](std::u16string_view name) { return doc.io.FindByName(name); });
+                [&doc](std::u16string_view name) { return doc.Io().FindByName(name); });
         } else {
             TransferInputTablesInto(doc, std::vector<bool>(6, true));
         }

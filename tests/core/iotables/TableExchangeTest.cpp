@@ -26,18 +26,18 @@ TEST(TableExchange, ExportThenImportIsTheIdentityOnEveryTable) {
     TempDir dir;
     for (int t = 0; t < kInputTableCount; ++t) {
         SCOPED_TRACE(InputTableTitle(t));
-        ASSERT_FALSE(doc.io.Table(t).empty());
+        ASSERT_FALSE(doc.Io().Table(t).empty());
         TableGrid out(InputGridDesc(t), ui);
-        out.Load(doc.io.Table(t));
+        out.Load(doc.Io().Table(t));
         const fs::path file = dir / (std::to_string(t) + ".xls");
         ASSERT_TRUE(WriteTableWorkbook(GridTexts(out), u"表", file, disk));
         TextTable read;
         ASSERT_TRUE(ReadTextTable(file, disk, read));
-        EXPECT_EQ(read.size(), doc.io.Table(t).size() + 1);
+        EXPECT_EQ(read.size(), doc.Io().Table(t).size() + 1);
         TableGrid in(InputGridDesc(t), ui);
-        in.Load(doc.io.Table(t));
+        in.Load(doc.Io().Table(t));
         ASSERT_TRUE(TakeTextTable(read, in));
-        EXPECT_EQ(in.Records(), doc.io.Table(t));
+        EXPECT_EQ(in.Records(), doc.Io().Table(t));
     }
     EXPECT_TRUE(ui.Messages("warning").empty());
 }

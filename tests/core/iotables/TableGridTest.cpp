@@ -190,9 +190,9 @@ TEST(TableGrid, StoringIsOneUndoableStep) {
     ScriptedInteraction ui;
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
-    const IoTables before = doc.io;
+    const IoTables before = doc.Io();
     TableGrid g(InputGridDesc(kLingsanTable), ui);
-    g.Load(doc.io.Table(kLingsanTable));
+    g.Load(doc.Io().Table(kLingsanTable));
     StoreInputTable(doc, kLingsanTable, g.Records());  // unchanged
     EXPECT_FALSE(doc.IsModified());
     EXPECT_FALSE(doc.CanUndo());
@@ -200,11 +200,11 @@ TEST(TableGrid, StoringIsOneUndoableStep) {
     ASSERT_TRUE(g.Edit(g.Rows() - 1, 0, "ZA"));
     StoreInputTable(doc, kLingsanTable, g.Records());
     EXPECT_TRUE(doc.IsModified());
-    EXPECT_EQ(doc.io.Table(kLingsanTable).back().Name(), u"ZA");
+    EXPECT_EQ(doc.Io().Table(kLingsanTable).back().Name(), u"ZA");
     ASSERT_TRUE(doc.Undo());
-    EXPECT_EQ(doc.io, before);
+    EXPECT_EQ(doc.Io(), before);
     ASSERT_TRUE(doc.Redo());
-    EXPECT_EQ(doc.io.Table(kLingsanTable).back().Name(), u"ZA");
+    EXPECT_EQ(doc.Io().Table(kLingsanTable).back().Name(), u"ZA");
 }
 
 }  // namespace

@@ -13,11 +13,13 @@
 #include "review/StationDiff.h"
 #include "support/RecordingPainter.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 #include "tables/IoTables.h"
 #include "workbook/ExcelHelper.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::FixedTextMetrics;
@@ -89,18 +91,19 @@ TEST_F(Diff, EachEditIsExactlyOneDifference) {
          [](CVelkorDoc& d) {
              Row r = IoTables::NewRow(kLingsanTable);
              r.SetName(u"ZZ");
-             d.io.Append(kLingsanTable, r);
+             Fixture(d).Io().Append(kLingsanTable, r);
          },
          "table\tadded\tlingsan ZZ\n"},
-        {"cell", [](CVelkorDoc& d) { d.io.Table(kSectionTable)[1].SetU16(io::kButton, 0x1A); },
+        {"cell",
+         [](CVelkorDoc& d) { Fixture(d).Io().Table(kSectionTable)[1].SetU16(io::kButton, 0x1A); },
          "table\tchanged\tsection 1DG\t按钮号: 0X0130 → 0X001A\n"},
         {"order",
          [](CVelkorDoc& d) {
-             auto& rows = d.io.Table(kSectionTable);
+             auto& rows = Fixture(d).Io().Table(kSectionTable);
              std::swap(rows[0], rows[1]);
          },
          "table\torder\tsection\tthe rows are in another order\n"},
-        {"version", [](CVelkorDoc& d) { d.version.build = 7; },
+        {"version", [](CVelkorDoc& d) { Fixture(d).Settings().version.build = 7; },
          "setting\tchanged\tsettings 数据版本\tV  0.  0.  0, Build号：  0. → V  0.  0.  0, "
          "Build号：  7.\n"},
     };

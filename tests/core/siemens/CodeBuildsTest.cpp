@@ -5,9 +5,11 @@
 #include "document/Placing.h"
 #include "siemens/CodeBuilds.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "tables/CodeTables.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::ScriptedInteraction;
@@ -20,14 +22,14 @@ protected:
         t.SetU16(0, number);
         t.SetText(22, 16, physical);
         t.SetU16(38, address);
-        doc.codes.Table(kTrackSectionCode).push_back(t);
+        Fixture(doc).Codes().Table(kTrackSectionCode).push_back(t);
     }
     void Element(const char16_t* name, uint16_t kind, uint16_t address) {
         Row e = CodeTables::NewRow(kElementCode);
         e.SetText(2, 64, name);
         e.SetU16(82, kind);
         e.SetU16(96, address);
-        doc.codes.Table(kElementCode).push_back(e);
+        Fixture(doc).Codes().Table(kElementCode).push_back(e);
     }
     ScriptedInteraction ui;
     CVelkorDoc doc{ui};
@@ -66,13 +68,13 @@ TEST_F(Builds, TrackSectionsAndCrossingsFromTheElements) {
     Row section = IoTables::NewRow(kSectionTable);
     section.SetName(u"1DG");
     AssignAddresses(kSectionTable, section, 4);
-    doc.io.Append(kSectionTable, section);
+    Fixture(doc).Io().Append(kSectionTable, section);
     Element(u"1DGA", 207, 12);
     Element(u"X7", 203, 30);
     Element(u"2DGA", 207, 13);
     Element(u"S1", 100, 40);
     BuildTrackSectionCode(doc);
-    const auto& t = doc.codes.Table(kTrackSectionCode);
+    const auto& t = doc.Codes().Table(kTrackSectionCode);
     ASSERT_EQ(t.size(), 2u);
     EXPECT_EQ(t[0].U16(0), 12);
     EXPECT_EQ(t[0].Text(2, 16), u"1DGA");
@@ -81,7 +83,7 @@ TEST_F(Builds, TrackSectionsAndCrossingsFromTheElements) {
     EXPECT_EQ(t[0].U16(38), 4);
     EXPECT_EQ(t[1].U16(38), 0xFFFF);
     BuildCrossCode(doc);
-    const auto& x = doc.codes.Table(kCrossCode);
+    const auto& x = doc.Codes().Table(kCrossCode);
     ASSERT_EQ(x.size(), 1u);
     EXPECT_EQ(x[0].U16(0), 30);
     EXPECT_EQ(x[0].Text(2, 16), u"X7");
@@ -92,7 +94,7 @@ TEST_F(Builds, SwitchCodeNumbersInTableOrderWithTheLastSwitchsVariant) {
     for (const char16_t* name : {u"7", u"1-3", u"5"}) {
         Row r = IoTables::NewRow(kSwitchTable);
         r.SetName(name);
-        doc.io.Append(kSwitchTable, r);
+        Fixture(doc).Io().Append(kSwitchTable, r);
     }
     auto* a = dynamic_cast<RailSwitch*>(PlaceObject(doc, {2, {100, 100}, {0, 0}, 0}));
     a->io.SetName(u"5");
@@ -101,7 +103,7 @@ TEST_F(Builds, SwitchCodeNumbersInTableOrderWithTheLastSwitchsVariant) {
     auto* c = dynamic_cast<RailSwitch*>(PlaceObject(doc, {1, {500, 100}, {0, 0}, 0}));
     c->io.SetName(u"1");
     BuildSwitchCode(doc);
-    const auto& s = doc.codes.Table(kSwitchCode);
+    const auto& s = doc.Codes().Table(kSwitchCode);
     ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(s[2].U16(0), 2);
     EXPECT_EQ(s[0].U16(18), 0xFFFF);  // no switch named 7

@@ -9,11 +9,13 @@
 #include "siemens/ElementTable.h"
 #include "support/LibreOffice.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 #include "tables/CodeTables.h"
 #include "workbook/ExcelHelper.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::ScriptedInteraction;
@@ -25,7 +27,7 @@ protected:
     void Add(int table, std::u16string_view name, uint16_t address = 0) {
         Row r = NewEditorRow(table, address);
         r.SetName(name);
-        doc.io.Append(table, r);
+        Fixture(doc).Io().Append(table, r);
     }
     static Row Element(std::u16string_view name, std::u16string_view kind, uint16_t kindId) {
         Row e = CodeTables::NewRow(kElementCode);
@@ -40,7 +42,7 @@ protected:
 };
 
 TEST_F(Elements, LinesSkipFNamesSwitchSectionsAndSortTheLogicTable) {
-    doc.hasLogicSections = 1;
+    Fixture(doc).Settings().hasLogicSections = 1;
     Add(kSwitchTable, u"5F");
     Add(kSwitchTable, u"3");
     Add(kSignalTable, u"");
@@ -58,7 +60,7 @@ TEST_F(Elements, LinesSkipFNamesSwitchSectionsAndSortTheLogicTable) {
                                              "D3 gleis 207", "IG freimeldung 213"}));
     // The document's logic table keeps the sorted order.
     std::vector<std::u16string> logic;
-    for (const Row& r : doc.io.Table(kLogicSectionTable)) logic.push_back(r.Name());
+    for (const Row& r : doc.Io().Table(kLogicSectionTable)) logic.push_back(r.Name());
     EXPECT_EQ(logic.front(), u"3DGFA");
     EXPECT_TRUE(std::is_sorted(logic.begin(), logic.end()));
 }
@@ -71,13 +73,13 @@ TEST_F(Elements, SortingTheLogicTableIsOneUndoStepAndASortedTableMakesNone) {
     for (const char16_t* n : {u"B", u"A", u"C"}) Add(kLogicSectionTable, n);
     const auto names = [this] {
         std::u16string all;
-        for (const Row& r : doc.io.Table(kLogicSectionTable)) all += r.Name();
+        for (const Row& r : doc.Io().Table(kLogicSectionTable)) all += r.Name();
         return all;
     };
-    EXPECT_FALSE(LogicSectionsInNameOrder(doc.io));
+    EXPECT_FALSE(LogicSectionsInNameOrder(doc.Io()));
     ASSERT_TRUE(WriteElementTable(doc));
     EXPECT_EQ(names(), u"ABC");
-    EXPECT_TRUE(LogicSectionsInNameOrder(doc.io));
+    EXPECT_TRUE(LogicSectionsInNameOrder(doc.Io()));
     ASSERT_TRUE(WriteElementTable(doc));
     ASSERT_TRUE(doc.Undo());
     EXPECT_EQ(names(), u"BAC");
@@ -99,7 +101,7 @@ TEST_F(Elements, CreationNumbersKindsAndUpdateTakesTheSiemensColumns) {
                              Element(u"M1", u"Initial_element", 99)};
     for (size_t i = 0; i < read.size(); ++i) read[i].SetU16(0, static_cast<uint16_t>(i));
     ASSERT_TRUE(ImportElements(doc, read, true));
-    const auto& t = doc.codes.Table(kElementCode);
+    const auto& t = doc.Codes().Table(kElementCode);
     ASSERT_EQ(t.size(), read.size() + 1);  // the Initial_element row again at the end
     const auto ixl = [&t](size_t i) { return t[i].U16(96); };
     EXPECT_EQ(ixl(0), 3);  // the switch row
@@ -112,19 +114,19 @@ TEST_F(Elements, CreationNumbersKindsAndUpdateTakesTheSiemensColumns) {
     EXPECT_EQ(t.back().Text(2, 64), u"M1");
     EXPECT_TRUE(doc.IsModified());
     ASSERT_TRUE(doc.Undo());
-    EXPECT_TRUE(doc.codes.Table(kElementCode).empty());
+    EXPECT_TRUE(doc.Codes().Table(kElementCode).empty());
     ASSERT_TRUE(doc.Redo());
 
     // Update: fmG12 of kind freimeldung finds G12; of kind gleis it does not.
-    doc.codes.Table(kElementCode) = {Element(u"G12", u"freimeldung", 213),
-                                     Element(u"G12", u"gleis", 207)};
+    Fixture(doc).Codes().Table(kElementCode) = {Element(u"G12", u"freimeldung", 213),
+                                                Element(u"G12", u"gleis", 207)};
     Row a = Element(u"fmG12", u"freimeldung", 213);
     a.SetU16(84, 41);
     Row b = Element(u"fmG12", u"gleis", 207);
     b.SetU16(84, 42);
     ASSERT_TRUE(ImportElements(doc, {a, b}, false));
-    EXPECT_EQ(doc.codes.Table(kElementCode)[0].U16(84), 41);
-    EXPECT_EQ(doc.codes.Table(kElementCode)[1].U16(84), 0);  // untouched
+    EXPECT_EQ(doc.Codes().Table(kElementCode)[0].U16(84), 41);
+    EXPECT_EQ(doc.Codes().Table(kElementCode)[1].U16(84), 0);  // untouched
 }
 
 // A workbook saved by LibreOffice (.xls and .xlsx) reads back; an empty J

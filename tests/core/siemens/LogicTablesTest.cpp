@@ -10,10 +10,12 @@
 #include "siemens/CodeBuilds.h"
 #include "siemens/LogicTables.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 #include "tables/CodeTables.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::ScriptedInteraction;
@@ -39,10 +41,10 @@ protected:
     }
     std::vector<std::u16string> Names() const {
         std::vector<std::u16string> out;
-        for (const Row& r : doc.io.Table(kLogicSectionTable)) out.push_back(r.Name());
+        for (const Row& r : doc.Io().Table(kLogicSectionTable)) out.push_back(r.Name());
         return out;
     }
-    const Row& LogicRow(size_t i) const { return doc.io.Table(kLogicSectionTable)[i]; }
+    const Row& LogicRow(size_t i) const { return doc.Io().Table(kLogicSectionTable)[i]; }
     int32_t y = 100;
     ScriptedInteraction ui;
     CVelkorDoc doc{ui};
@@ -57,13 +59,13 @@ TEST(GbkNames, DropLastWholeCharacter) {
 TEST_F(Generation, RepeatSectionRowsSortedByNameAndNumberedOn) {
     Row last = CodeTables::NewRow(kTrackSectionCode);
     last.SetU16(0, 40);
-    doc.codes.Table(kTrackSectionCode).push_back(last);
+    Fixture(doc).Codes().Table(kTrackSectionCode).push_back(last);
     Section(u"12GF", 5, u"12GFA");
     Section(u"3GF", 6, u"3GFB");
     Section(u"5DG", 7, u"5DGF");  // F last: not a repeat section
     ui.answers = {true};
     ASSERT_TRUE(GenerateRepeatSectionRows(doc));
-    const auto& t = doc.codes.Table(kTrackSectionCode);
+    const auto& t = doc.Codes().Table(kTrackSectionCode);
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[1].Text(2, 16), u"12GF");
     EXPECT_EQ(t[1].U16(0), 41);
@@ -83,9 +85,9 @@ TEST_F(Generation, RepeatSectionsOnAnEmptyTableStartAtZero) {
     Section(u"7DGF", 9, u"7DGFA");
     ui.answers = {true};
     ASSERT_TRUE(GenerateRepeatSectionRows(doc));
-    ASSERT_EQ(doc.codes.Table(kTrackSectionCode).size(), 1u);
-    EXPECT_EQ(doc.codes.Table(kTrackSectionCode)[0].U16(0), 0);
-    EXPECT_EQ(doc.codes.Table(kTrackSectionCode)[0].Text(22, 16), u"7DG");
+    ASSERT_EQ(doc.Codes().Table(kTrackSectionCode).size(), 1u);
+    EXPECT_EQ(doc.Codes().Table(kTrackSectionCode)[0].U16(0), 0);
+    EXPECT_EQ(doc.Codes().Table(kTrackSectionCode)[0].Text(22, 16), u"7DG");
 }
 
 TEST_F(Generation, SiemensLogicTableFromTheCodeTables) {
@@ -94,20 +96,20 @@ TEST_F(Generation, SiemensLogicTableFromTheCodeTables) {
         t.SetU16(0, n);
         t.SetText(2, 16, u"T" + std::u16string(1, char16_t(u'0' + n / 10)));
         t.SetU16(40, 1);
-        doc.codes.Table(kTrackSectionCode).push_back(t);
+        Fixture(doc).Codes().Table(kTrackSectionCode).push_back(t);
     }
     auto* w = Switch(u"5", u"5DG", 33);
     w->logic[0].SetName(u"5DG-1");
     for (const char16_t* name : {u"5", u"21"}) {  // 21 is no two-way switch
         Row s = CodeTables::NewRow(kSwitchCode);
         s.SetText(2, 16, name);
-        doc.codes.Table(kSwitchCode).push_back(s);
+        Fixture(doc).Codes().Table(kSwitchCode).push_back(s);
     }
     Row x = CodeTables::NewRow(kCrossCode);
     x.SetText(2, 16, u"X1");
     x.SetU16(26, 77);
-    doc.codes.Table(kCrossCode).push_back(x);
-    doc.io.Append(kLogicSectionTable, IoTables::NewRow(kLogicSectionTable));  // replaced
+    Fixture(doc).Codes().Table(kCrossCode).push_back(x);
+    Fixture(doc).Io().Append(kLogicSectionTable, IoTables::NewRow(kLogicSectionTable));  // replaced
     ui.answers = {true};
     ASSERT_TRUE(GenerateSiemensLogicTable(doc));
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"T1", u"T2", u"T3", u"5DG-1", u"NO", u"X1"}));
@@ -183,8 +185,8 @@ TEST_F(Generation, HaldeVirtualTableOfDistinctLogicNames) {
     EXPECT_EQ(LogicRow(1).U16(io::kLogicPhysicalAddress), 12);
     EXPECT_EQ(LogicRow(3).Text(io::kLogicPhysicalName, 16), u"2DGF");
 
-    doc.hasLogicSections = 0;
-    doc.logicSectionsPerSwitch = 0;
+    Fixture(doc).Settings().hasLogicSections = 0;
+    Fixture(doc).Settings().logicSectionsPerSwitch = 0;
     ui.answers = {true};
     ASSERT_TRUE(GenerateHaldeVirtualLogicTable(doc));
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"1DGA", u"3DGB", u"2DGFA"}));
@@ -247,15 +249,15 @@ TEST(GenerationMarksTheStation, OnlyWhenItChangesTheTables) {
         BuildDemoStation(doc, {});
         testing::TempDir dir;
         ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
-        const IoTables io = doc.io;
-        const CodeTables codes = doc.codes;
+        const IoTables io = doc.Io();
+        const CodeTables codes = doc.Codes();
         ui.answers = {false};
         if (!c.run(doc)) {
             EXPECT_FALSE(doc.IsModified());  // declined
         }
         ui.answers = {true, true};
         ASSERT_TRUE(c.run(doc));
-        const bool changed = doc.io != io || doc.codes != codes;
+        const bool changed = doc.Io() != io || doc.Codes() != codes;
         changing += changed ? 1 : 0;
         EXPECT_EQ(doc.IsModified(), changed);
         // The same run again builds the same tables: nothing more to save.

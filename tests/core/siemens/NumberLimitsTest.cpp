@@ -12,9 +12,11 @@
 #include "siemens/ElementTable.h"
 #include "siemens/LogicTables.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "tables/CodeTables.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::ScriptedInteraction;
@@ -48,59 +50,61 @@ TEST_P(NumberLimits, PastTheFieldIsRefusedAndNothingChanges) {
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
     c.fill(doc);
-    const IoTables io = doc.io;
-    const CodeTables codes = doc.codes;
+    const IoTables io = doc.Io();
+    const CodeTables codes = doc.Codes();
     ui.answers.assign(4, true);
     EXPECT_FALSE(c.run(doc));
     const auto warnings = ui.Messages("warning");
     ASSERT_FALSE(warnings.empty());
     EXPECT_EQ(warnings.back(), c.message);
-    EXPECT_TRUE(doc.io == io);
-    EXPECT_TRUE(doc.codes == codes);
+    EXPECT_TRUE(doc.Io() == io);
+    EXPECT_TRUE(doc.Codes() == codes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Generators, NumberLimits,
     ::testing::Values(
         // 生成复示逻辑区段IO numbers on from the last row: 65,535 is the last.
-        LimitCase{"RepeatSections",
-                  [](CVelkorDoc& doc) {
-                      doc.codes.Table(kTrackSectionCode).push_back(TrackRow(65534, u"P"));
-                      for (int i = 0; i < 2; ++i) {
-                          auto* s = dynamic_cast<CADSection*>(
-                              PlaceObject(doc, {0, {100, 100 + 40 * i}, {300, 100 + 40 * i}}));
-                          s->io.SetName(i ? u"3GF" : u"5GF");
-                          s->logic.SetName(i ? u"3GFA" : u"5GFA");
-                      }
-                  },
-                  GenerateRepeatSectionRows,
-                  "TrackSectionCode 第 3 行的逻辑区段编号将是 65536，超出该字段能存的范围（最大 "
-                  "65535），已取消，表未改变。"},
+        LimitCase{
+            "RepeatSections",
+            [](CVelkorDoc& doc) {
+                Fixture(doc).Codes().Table(kTrackSectionCode).push_back(TrackRow(65534, u"P"));
+                for (int i = 0; i < 2; ++i) {
+                    auto* s = dynamic_cast<CADSection*>(
+                        PlaceObject(doc, {0, {100, 100 + 40 * i}, {300, 100 + 40 * i}}));
+                    s->io.SetName(i ? u"3GF" : u"5GF");
+                    s->logic.SetName(i ? u"3GFA" : u"5GFA");
+                }
+            },
+            GenerateRepeatSectionRows,
+            "TrackSectionCode 第 3 行的逻辑区段编号将是 65536，超出该字段能存的范围（最大 "
+            "65535），已取消，表未改变。"},
         // 生成逻辑区段表: the switch and crossing rows are numbered after the
         // track sections; 0xFFFF would read as an unset address.
         LimitCase{"SiemensLogicTable",
                   [](CVelkorDoc& doc) {
-                      AddRows(doc.codes.Table(kTrackSectionCode), 65533,
+                      AddRows(Fixture(doc).Codes().Table(kTrackSectionCode), 65533,
                               [](size_t i) { return TrackRow(i, u"P"); });
-                      AddRows(doc.codes.Table(kSwitchCode), 3,
+                      AddRows(Fixture(doc).Codes().Table(kSwitchCode), 3,
                               [](size_t) { return CodeTables::NewRow(kSwitchCode); });
                   },
                   GenerateSiemensLogicTable,
                   "LogicSection 第 65536 行的地址号将是 65535，超出该字段能存的范围（最大 "
                   "65534），已取消，表未改变。"},
         // 创建码位表 PhysicalSectionCode: a run's 终止编号 counts on.
-        LimitCase{"PhysicalSectionCode",
-                  [](CVelkorDoc& doc) {
-                      doc.codes.Table(kTrackSectionCode).push_back(TrackRow(65535, u"P"));
-                      doc.codes.Table(kTrackSectionCode).push_back(TrackRow(3, u"P"));
-                  },
-                  [](CVelkorDoc& doc) { return BuildPhysicalSectionCode(doc).has_value(); },
-                  "PhysicalSectionCode 第 1 行的终止编号将是 65536，超出该字段能存的范围（最大 "
-                  "65535），已取消，表未改变。"},
+        LimitCase{
+            "PhysicalSectionCode",
+            [](CVelkorDoc& doc) {
+                Fixture(doc).Codes().Table(kTrackSectionCode).push_back(TrackRow(65535, u"P"));
+                Fixture(doc).Codes().Table(kTrackSectionCode).push_back(TrackRow(3, u"P"));
+            },
+            [](CVelkorDoc& doc) { return BuildPhysicalSectionCode(doc).has_value(); },
+            "PhysicalSectionCode 第 1 行的终止编号将是 65536，超出该字段能存的范围（最大 "
+            "65535），已取消，表未改变。"},
         // 创建码位表 SwitchCode: a row per switch row, numbered from 0.
         LimitCase{"SwitchCode",
                   [](CVelkorDoc& doc) {
-                      AddRows(doc.io.Table(kSwitchTable), 65537,
+                      AddRows(Fixture(doc).Io().Table(kSwitchTable), 65537,
                               [](size_t) { return IoTables::NewRow(kSwitchTable); });
                   },
                   BuildSwitchCode,
@@ -127,10 +131,11 @@ TEST(NumberLimitsReached, LogicTableOfManyRowsKeepsCounting) {
     ScriptedInteraction ui;
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
-    AddRows(doc.codes.Table(kTrackSectionCode), 40000, [](size_t i) { return TrackRow(i, u"P"); });
+    AddRows(Fixture(doc).Codes().Table(kTrackSectionCode), 40000,
+            [](size_t i) { return TrackRow(i, u"P"); });
     ui.answers = {true};
     ASSERT_TRUE(GenerateSiemensLogicTable(doc));
-    const auto& logic = doc.io.Table(kLogicSectionTable);
+    const auto& logic = doc.Io().Table(kLogicSectionTable);
     ASSERT_EQ(logic.size(), 40000u);
     EXPECT_EQ(logic[32767].U16(io::kWord), 8191);
     EXPECT_EQ(logic[32768].U16(io::kWord), 8192);

@@ -2,11 +2,13 @@
 
 #include "document/CVelkorDoc.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 #include "tables/CodeTables.h"
 #include "tables/TableFiles.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::Hex;
@@ -74,10 +76,10 @@ TEST(CodeTables, SavedAndOpenedWithTheStation) {
     doc.OnNewDocument();
     Row phys = CodeTables::NewPhysicalRow();
     phys.SetText(0, 16, u"1DG");
-    doc.codes.physical.push_back(phys);
+    Fixture(doc).Codes().physical.push_back(phys);
     Row sw = CodeTables::NewRow(kSwitchCode);
     sw.SetText(2, 16, u"1");
-    doc.codes.Table(kSwitchCode).push_back(sw);
+    Fixture(doc).Codes().Table(kSwitchCode).push_back(sw);
     ASSERT_TRUE(doc.OnSaveDocument(dir / "s.lcp"));
     for (const char* name : {"PhysicalSectionCode", "TrackSectionCode", "ElementCode", "CrossCode",
                              "SwitchCode", "SwitSectCode"}) {
@@ -95,11 +97,11 @@ TEST(CodeTables, SavedAndOpenedWithTheStation) {
     EXPECT_EQ(ui.Messages("warning"),
               std::vector<std::string>{
                   "读取码位失败，无法打开文件：x86/ATP/ElementCode.le（文件不存在）"});
-    ASSERT_EQ(again.codes.physical.size(), 1u);
-    EXPECT_EQ(again.codes.physical[0], phys);
-    ASSERT_EQ(again.codes.Table(kSwitchCode).size(), 1u);
-    EXPECT_EQ(again.codes.Table(kSwitchCode)[0], sw);
-    EXPECT_TRUE(again.codes.Table(kElementCode).empty());
+    ASSERT_EQ(again.Codes().physical.size(), 1u);
+    EXPECT_EQ(again.Codes().physical[0], phys);
+    ASSERT_EQ(again.Codes().Table(kSwitchCode).size(), 1u);
+    EXPECT_EQ(again.Codes().Table(kSwitchCode)[0], sw);
+    EXPECT_TRUE(again.Codes().Table(kElementCode).empty());
 }
 
 }  // namespace

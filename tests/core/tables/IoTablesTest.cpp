@@ -2,11 +2,13 @@
 
 #include "document/CVelkorDoc.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 #include "tables/IoTables.h"
 #include "tables/TableFiles.h"
 
 namespace velkor {
+using velkor::testing::Fixture;
 namespace {
 
 using testing::Hex;
@@ -141,12 +143,12 @@ protected:
 TEST_F(TableFiles, SaveWritesEveryFileAndOpenReadsThemBack) {
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
-    doc.io.Append(kSectionTable, SectionRow());
+    Fixture(doc).Io().Append(kSectionTable, SectionRow());
     Row misc = IoTables::NewRow(kLingsanTable);
     misc.SetU16(io::kButton, 0x0342);
-    doc.io.Append(kLingsanTable, misc);
+    Fixture(doc).Io().Append(kLingsanTable, misc);
     ASSERT_TRUE(doc.OnSaveDocument(Station()));
-    EXPECT_EQ(doc.io.Table(kLingsanTable)[0].U16(io::kButton), 0x0352);
+    EXPECT_EQ(doc.Io().Table(kLingsanTable)[0].U16(io::kButton), 0x0352);
     for (const char* f :
          {"x86/Section.le", "x86/Switch.le", "x86/Signal.le", "x86/LogicSection.le",
           "x86/LingSan.le", "x86/station.le", "ppc/Section.be", "ppc/Switch.be", "ppc/Signal.be",
@@ -159,16 +161,16 @@ TEST_F(TableFiles, SaveWritesEveryFileAndOpenReadsThemBack) {
 
     CVelkorDoc again(ui);
     ASSERT_TRUE(again.OnOpenDocument(Station()));
-    ASSERT_EQ(again.io.Table(kSectionTable).size(), 1u);
-    EXPECT_EQ(again.io.Table(kSectionTable)[0], SectionRow());
-    EXPECT_EQ(again.io.Table(kLingsanTable)[0].U16(io::kButton), 0x0352);
+    ASSERT_EQ(again.Io().Table(kSectionTable).size(), 1u);
+    EXPECT_EQ(again.Io().Table(kSectionTable)[0], SectionRow());
+    EXPECT_EQ(again.Io().Table(kLingsanTable)[0].U16(io::kButton), 0x0352);
     EXPECT_TRUE(ui.Messages("warning").empty());
 }
 
 TEST_F(TableFiles, WithoutLogicSectionsThreeFilesAreNotWritten) {
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
-    doc.hasLogicSections = 0;
+    Fixture(doc).Settings().hasLogicSections = 0;
     ASSERT_TRUE(doc.OnSaveDocument(Station()));
     EXPECT_FALSE(std::filesystem::exists(dir / "x86/LogicSection.le"));
     EXPECT_FALSE(std::filesystem::exists(dir / "ppc/LogicSection.be"));
@@ -180,8 +182,8 @@ TEST_F(TableFiles, WithoutLogicSectionsThreeFilesAreNotWritten) {
 TEST_F(TableFiles, MissingAndDamagedFilesAreReportedAndNeverOverread) {
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
-    doc.io.Append(kSectionTable, SectionRow());
-    doc.io.Append(kSectionTable, SectionRow());
+    Fixture(doc).Io().Append(kSectionTable, SectionRow());
+    Fixture(doc).Io().Append(kSectionTable, SectionRow());
     ASSERT_TRUE(doc.OnSaveDocument(Station()));
     std::filesystem::remove(dir / "x86/Signal.le");
     // A count of 1000 over two records, and a negative count.
@@ -193,9 +195,9 @@ TEST_F(TableFiles, MissingAndDamagedFilesAreReportedAndNeverOverread) {
     ui.log.clear();
     CVelkorDoc again(ui);
     ASSERT_TRUE(again.OnOpenDocument(Station()));
-    EXPECT_EQ(again.io.Table(kSectionTable).size(), 2u);
-    EXPECT_TRUE(again.io.Table(kSwitchTable).empty());
-    EXPECT_TRUE(again.io.Table(kSignalTable).empty());
+    EXPECT_EQ(again.Io().Table(kSectionTable).size(), 2u);
+    EXPECT_TRUE(again.Io().Table(kSwitchTable).empty());
+    EXPECT_TRUE(again.Io().Table(kSignalTable).empty());
     // Each names the file and what is wrong with it.
     EXPECT_EQ(ui.Messages("warning"),
               (std::vector<std::string>{

@@ -1,0 +1,26 @@
+#pragma once
+#include "document/CVelkorDoc.h"
+
+namespace velkor::testing {
+
+// A test station's tables and settings, set up the way any change of them
+// is made: through an edit, committed at the end of the statement that uses
+// it ("Fixture(doc).Io().Append(...)"), so that the station is marked
+// changed as after a designer's edit.
+class Fixture {
+public:
+    explicit Fixture(CVelkorDoc& doc)
+        : edit_(doc, "测试数据", DocumentEdit::Scope::TablesAndSettings) {}
+    ~Fixture() { edit_.Commit(); }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
+
+    IoTables& Io() { return edit_.Io(); }
+    CodeTables& Codes() { return edit_.Codes(); }
+    StationSettings& Settings() { return edit_.Settings(); }
+
+private:
+    DocumentEdit edit_;
+};
+
+}  // namespace velkor::testing
