@@ -39,19 +39,23 @@ DevicePanelForm::DevicePanelForm(std::string title, CADDevice& device, const IoT
       buttonValidField_(FindI32Field(device, "buttonValid")),
       group_(std::move(group)) {
     using K = FormField::Kind;
-    Add(group_, kStation, K::Decimal);
-    AddRecordFields(group_);
-    Add(group_, kButtonValid, K::Check).enabled = buttonValidField_ != nullptr;
+    BindDecimal(group_, kStation, device.io.station);
+    BindRecordFields(group_, device.io);
+    BindField(
+        group_, kButtonValid, K::Check, {},
+        [this] { return FormatCheckField(buttonValidField_ && *buttonValidField_); },
+        [this](const FormField& f) {
+            if (buttonValidField_) *buttonValidField_ = f.Checked() ? 1 : 0;
+        })
+        .enabled = buttonValidField_ != nullptr;
     Add(group_, kFollows, K::Check);
     Add(group_, kDisplay, K::Text);
     Refresh();
 }
 
 void DevicePanelForm::Refresh() {
-    const IORecord& io = device_.io;
-    Panel(kStation).value = FormatDecimalField(io.station);
-    ShowRecord(group_, io);
-    Panel(kButtonValid).value = buttonValidField_ && *buttonValidField_ ? "1" : "0";
+    ShowBoundFields(group_);
+    Panel(kName).value = ToUtf8(device_.io.Name());
     const DisplayNameGroup group = DisplayNameGroup::Of(device_);
     Panel(kFollows).value = group.follows ? "1" : "0";
     Panel(kDisplay).value = ToUtf8(group.text);
@@ -93,13 +97,10 @@ bool DevicePanelForm::Confirm() {
     if (!NameFits(Panel(kName))) return false;
     if (!BoundFieldsAccepted()) return false;
     IORecord& io = device_.io;
-    TakeDecimal(Panel(kStation), io.station);
-    TakeRecordNumbers(group_, io);
     io.SetName(FromUtf8(Panel(kName).value));
-    if (buttonValidField_) *buttonValidField_ = Panel(kButtonValid).Checked() ? 1 : 0;
     DisplayNameGroup group{Panel(kFollows).Checked(), FromUtf8(Panel(kDisplay).value)};
     group.Confirm(device_, io.Name());
-    // The host's own fields after the panel.
+    // The panel's numbers and button-valid flag, then the host's own fields.
     TakeBoundFields();
     return true;
 }

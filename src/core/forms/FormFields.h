@@ -14,6 +14,8 @@ inline constexpr const char* kMsgBadDecimalInput = "输入的十进制数据无�
 // "0X%04X" (0XFFFF for an unset number), decimal fields as "%u".
 std::string FormatHexField(uint16_t value);
 std::string FormatDecimalField(uint32_t value);
+// A check box's value: "1" when checked.
+inline std::string FormatCheckField(bool checked) { return checked ? "1" : "0"; }
 
 struct FormField;
 

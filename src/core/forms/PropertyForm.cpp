@@ -78,7 +78,7 @@ void PropertyForm::Bind(FormField& field, std::function<void(const FormField&)> 
                         std::function<bool(const FormField&)> accepts) {
     const size_t index = static_cast<size_t>(&field - fields_.data());
     if (!accepts) accepts = [](const FormField&) { return true; };
-    bound_.push_back({index, std::move(accepts), std::move(take)});
+    bound_.push_back({index, std::move(accepts), std::move(take), {}});
 }
 
 void PropertyForm::AddColour(const std::string& label, Color& colour) {
@@ -98,17 +98,11 @@ void PropertyForm::AddColours(const std::string& prefix, std::span<Color> colour
         AddColour(prefix + std::to_string(i + 1), colours[i]);
 }
 
-void PropertyForm::AddCheck(const std::string& label, int32_t& flag) {
-    FormField& f = Add("", label, FormField::Kind::Check);
-    f.value = flag ? "1" : "0";
-    Bind(f, [&flag](const FormField& field) { flag = field.Checked() ? 1 : 0; });
-}
+void PropertyForm::AddCheck(const std::string& label, int32_t& flag) { BindFlag("", label, flag); }
 
 void PropertyForm::AddList(const std::string& label, std::vector<std::string> entries,
                            int32_t& index) {
-    FormField& f = Add("", label, FormField::Kind::List, std::move(entries));
-    f.value = ListEntry(f, index);
-    Bind(f, [&index](const FormField& field) { index = ListIndex(field, index); });
+    BindList("", label, std::move(entries), index);
 }
 
 void PropertyForm::AddList(const std::string& label, std::vector<std::string> entries,
@@ -143,6 +137,53 @@ void PropertyForm::AddNumber(const std::string& label, int32_t value,
     });
 }
 
+std::string PropertyForm::EntryOf(const std::vector<std::string>& entries, int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < entries.size()
+               ? entries[static_cast<size_t>(index)]
+               : std::string();
+}
+
+FormField& PropertyForm::BindField(std::string group, std::string label, FormField::Kind kind,
+                                   std::vector<std::string> entries,
+                                   std::function<std::string()> show,
+                                   std::function<void(const FormField&)> take) {
+    FormField& f = Add(std::move(group), std::move(label), kind, std::move(entries));
+    f.value = show();
+    Bind(f, std::move(take));
+    bound_.back().show = std::move(show);
+    return f;
+}
+
+FormField& PropertyForm::BindHex(const std::string& group, const std::string& label,
+                                 uint16_t& member) {
+    return BindField(
+        group, label, FormField::Kind::Hex, {}, [&member] { return FormatHexField(member); },
+        [this, &member](const FormField& f) { TakeHex(f, member); });
+}
+
+FormField& PropertyForm::BindDecimal(const std::string& group, const std::string& label,
+                                     uint16_t& member) {
+    return BindField(
+        group, label, FormField::Kind::Decimal, {},
+        [&member] { return FormatDecimalField(member); },
+        [this, &member](const FormField& f) { TakeDecimal(f, member); });
+}
+
+FormField& PropertyForm::BindDecimal(const std::string& group, const std::string& label,
+                                     uint8_t& member) {
+    return BindField(
+        group, label, FormField::Kind::Decimal, {},
+        [&member] { return FormatDecimalField(member); },
+        [this, &member](const FormField& f) { TakeDecimal(f, member); });
+}
+
+void PropertyForm::ShowBoundFields(std::optional<std::string_view> group) {
+    for (const Bound& b : bound_) {
+        FormField& f = fields_[b.field];
+        if (b.show && (!group || f.group == *group)) f.value = b.show();
+    }
+}
+
 bool PropertyForm::BoundFieldsAccepted() {
     for (const Bound& b : bound_) {
         if (!b.accepts(fields_[b.field])) return false;
@@ -151,7 +192,9 @@ bool PropertyForm::BoundFieldsAccepted() {
 }
 
 void PropertyForm::TakeBoundFields() {
-    for (const Bound& b : bound_) b.take(fields_[b.field]);
+    for (const Bound& b : bound_) {
+        if (b.take) b.take(fields_[b.field]);
+    }
     if (after_) after_();
 }
 
@@ -170,6 +213,13 @@ uint16_t IORecord::*const kRecordMembers[] = {&IORecord::address, &IORecord::but
 void PropertyForm::AddRecordFields(const std::string& group, const std::string& nameLabel) {
     Add(group, nameLabel, FormField::Kind::Name);
     for (const char* label : kRecordNumbers) Add(group, label, FormField::Kind::Hex);
+}
+
+void PropertyForm::BindRecordFields(const std::string& group, IORecord& rec,
+                                    const std::string& nameLabel) {
+    Add(group, nameLabel, FormField::Kind::Name).value = ToUtf8(rec.Name());
+    for (size_t i = 0; i < std::size(kRecordNumbers); ++i)
+        BindHex(group, kRecordNumbers[i], rec.*kRecordMembers[i]);
 }
 
 void PropertyForm::ShowRecord(const std::string& group, const IORecord& rec,

@@ -145,6 +145,44 @@ protected:
     // The four numbers taken over from those fields (the name is taken over
     // where the dialog's order puts it).
     void TakeRecordNumbers(const std::string& group, IORecord& rec);
+    // A field bound to the device, declared once: `show` gives the text it
+    // shows (when it is added, and again on ShowBoundFields) and `take`, when
+    // given, takes its value over (TakeBoundFields, in the order the fields
+    // were added). No other list of the form names it.
+    FormField& BindField(std::string group, std::string label, FormField::Kind kind,
+                         std::vector<std::string> entries, std::function<std::string()> show,
+                         std::function<void(const FormField&)> take);
+    // Bound numbers: hexadecimal ("0X0012") or decimal; a refused value is
+    // said and remembered as by TakeHex and TakeDecimal.
+    FormField& BindHex(const std::string& group, const std::string& label, uint16_t& member);
+    FormField& BindDecimal(const std::string& group, const std::string& label, uint16_t& member);
+    FormField& BindDecimal(const std::string& group, const std::string& label, uint8_t& member);
+    // A bound check box over a flag (1 or 0), and a bound list over an index
+    // (a text that is no entry keeps the index).
+    template <typename T>
+    FormField& BindFlag(const std::string& group, const std::string& label, T& member) {
+        return BindField(
+            group, label, FormField::Kind::Check, {},
+            [&member] { return std::string(member ? "1" : "0"); },
+            [&member](const FormField& f) { member = f.Checked() ? 1 : 0; });
+    }
+    template <typename T>
+    FormField& BindList(const std::string& group, const std::string& label,
+                        std::vector<std::string> entries, T& member) {
+        auto shown = entries;
+        return BindField(
+            group, label, FormField::Kind::List, std::move(entries),
+            [shown = std::move(shown), &member] { return EntryOf(shown, member); },
+            [&member](const FormField& f) { member = static_cast<T>(ListIndex(f, member)); });
+    }
+    // A record's fields: its name, shown when added (the dialogs take names
+    // at their own step of "确定"), and its four numbers, bound.
+    void BindRecordFields(const std::string& group, IORecord& rec,
+                          const std::string& nameLabel = "名称");
+    // Every bound field (of the group, when given) shows the device's value
+    // again.
+    void ShowBoundFields(std::optional<std::string_view> group = std::nullopt);
+
     // A number field taken over; a refused value is said, the member keeps
     // its value and the form remembers the refusal (ValueRefused).
     void TakeHex(const FormField& field, uint16_t& member);
@@ -158,13 +196,15 @@ protected:
     void TakeBoundFields();
 
 private:
-    // A bound field: its index, a check before anything is taken over and
-    // its takeover.
+    // A bound field: its index, a check before anything is taken over, its
+    // takeover and, where the device can show it again, what it shows.
     struct Bound {
         size_t field;
         std::function<bool(const FormField&)> accepts;
         std::function<void(const FormField&)> take;
+        std::function<std::string()> show;
     };
+    static std::string EntryOf(const std::vector<std::string>& entries, int32_t index);
     void Bind(FormField& field, std::function<void(const FormField&)> take,
               std::function<bool(const FormField&)> accepts = {});
 

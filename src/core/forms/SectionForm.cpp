@@ -18,59 +18,42 @@ constexpr const char* kKind = "区段属性";
 constexpr const char* kJoints = "绝缘结";
 const std::vector<std::string> kJointEntries = {"普通", "超限", "无"};
 
-std::string JointEntry(int32_t kind) {
-    return kind >= 0 && kind < 3 ? kJointEntries[static_cast<size_t>(kind)] : "";
-}
-int32_t JointIndex(const std::string& entry, int32_t old) {
-    for (size_t i = 0; i < kJointEntries.size(); ++i) {
-        if (kJointEntries[i] == entry) return static_cast<int32_t>(i);
-    }
-    return old;
-}
 }  // namespace
 
 SectionForm::SectionForm(CADSection& section, const IoTables& tables, bool hasLogicSections,
                          Interaction& ui)
     : PropertyForm("区段", ui), section_(section), tables_(tables), hasLogic_(hasLogicSections) {
-    Add(kDevice, "车站号", K::Decimal);
-    AddRecordFields(kDevice);
-    Add(kDevice, "按钮是否有效", K::Check);
-    AddRecordFields(kLogic);
-    Add(kDisplayGroup, "显示名称", K::Text);
-    Add(kDisplayGroup, "显示名称是否与IO名称一致", K::Check);
+    CADSection& s = section;
+    BindDecimal(kDevice, "车站号", s.io.station);
+    BindRecordFields(kDevice, s.io);
+    BindFlag(kDevice, "按钮是否有效", s.buttonValid);
+    BindRecordFields(kLogic, s.logic);
+    const DisplayNameGroup group = DisplayNameGroup::Of(section);
+    FormField& shown = Add(kDisplayGroup, "显示名称", K::Text);
+    shown.value = ToUtf8(group.text);
+    shown.enabled = group.TextEnabled();
+    Add(kDisplayGroup, "显示名称是否与IO名称一致", K::Check).value = group.follows ? "1" : "0";
     Add(kStations, "上行车站名称", K::Name);
-    Add(kStations, "上行车站号", K::Hex);
+    BindHex(kStations, "上行车站号", s.upStation);
     Add(kStations, "下行车站名称", K::Name);
-    Add(kStations, "下行车站号", K::Hex);
+    BindHex(kStations, "下行车站号", s.downStation);
     Add(kGate, "防淹门名称", K::Name);
-    Add(kGate, "防淹门ID1", K::Decimal);
-    Add(kGate, "防淹门ID2", K::Decimal);
-    Add(kKind, "无岔区段", K::Radio);
-    Add(kKind, "股道", K::Radio);
-    Add(kKind, "是否显示区段名称", K::Check);
-    Add(kKind, "是否显示延时时间", K::Check);
-    Add(kJoints, "左", K::List, kJointEntries);
-    Add(kJoints, "右", K::List, kJointEntries);
+    BindDecimal(kGate, "防淹门ID1", s.floodGate1);
+    BindDecimal(kGate, "防淹门ID2", s.floodGate2);
+    // One radio button of the two is chosen; the kind is taken from the first.
+    BindField(
+        kKind, "无岔区段", K::Radio, {}, [&s] { return s.sectionKind == 1 ? "1" : "0"; },
+        [&s](const FormField& f) { s.sectionKind = f.Checked() ? 1 : 0; });
+    BindField(kKind, "股道", K::Radio, {}, [&s] { return s.sectionKind == 1 ? "0" : "1"; }, {});
+    BindFlag(kKind, "是否显示区段名称", s.showSectionName);
+    BindFlag(kKind, "是否显示延时时间", s.showDelayTime);
+    BindList(kJoints, "左", kJointEntries, s.leftJoint);
+    BindList(kJoints, "右", kJointEntries, s.rightJoint);
     SetNote(
         "备注：当本站数据包含逻辑区段时，显示名称与逻辑区段名称一致；当本站不包含逻辑区段时，"
         "显示名称与物理区段名称一致。");
-
-    F(kDevice, "车站号").value = FormatDecimalField(section.io.station);
-    ShowRecord(kDevice, section.io);
-    F(kDevice, "按钮是否有效").value = section.buttonValid ? "1" : "0";
-    ShowRecord(kLogic, section.logic);
-    const DisplayNameGroup group = DisplayNameGroup::Of(section);
-    F(kDisplayGroup, "显示名称").value = ToUtf8(group.text);
-    F(kDisplayGroup, "显示名称").enabled = group.TextEnabled();
-    F(kDisplayGroup, "显示名称是否与IO名称一致").value = group.follows ? "1" : "0";
     ShowStations();
     ShowFloodGate();
-    F(kKind, "无岔区段").value = section.sectionKind == 1 ? "1" : "0";
-    F(kKind, "股道").value = section.sectionKind == 1 ? "0" : "1";
-    F(kKind, "是否显示区段名称").value = section.showSectionName ? "1" : "0";
-    F(kKind, "是否显示延时时间").value = section.showDelayTime ? "1" : "0";
-    F(kJoints, "左").value = JointEntry(section.leftJoint);
-    F(kJoints, "右").value = JointEntry(section.rightJoint);
 }
 
 void SectionForm::ShowStations() {
@@ -84,9 +67,7 @@ void SectionForm::ShowStations() {
         return {};
     };
     F(kStations, "上行车站名称").value = nameOf(section_.upStation);
-    F(kStations, "上行车站号").value = FormatHexField(section_.upStation);
     F(kStations, "下行车站名称").value = nameOf(section_.downStation);
-    F(kStations, "下行车站号").value = FormatHexField(section_.downStation);
 }
 
 void SectionForm::ShowFloodGate() {
@@ -102,8 +83,6 @@ void SectionForm::ShowFloodGate() {
         break;
     }
     F(kGate, "防淹门名称").value = ToUtf8(name);
-    F(kGate, "防淹门ID1").value = FormatDecimalField(section_.floodGate1);
-    F(kGate, "防淹门ID2").value = FormatDecimalField(section_.floodGate2);
 }
 
 void SectionForm::Edited(FormField& field) {
@@ -161,34 +140,21 @@ bool SectionForm::LookUpField(FormField& field) {
 bool SectionForm::Confirm() {
     if (!NameFits(F(kDevice, "名称")) || !NameFits(F(kLogic, "名称"))) return false;
     CADSection& s = section_;
-    // (1) numbers, lists and check boxes.
-    TakeDecimal(F(kDevice, "车站号"), s.io.station);
-    TakeRecordNumbers(kDevice, s.io);
-    TakeRecordNumbers(kLogic, s.logic);
-    TakeHex(F(kStations, "上行车站号"), s.upStation);
-    TakeHex(F(kStations, "下行车站号"), s.downStation);
-    TakeDecimal(F(kGate, "防淹门ID1"), s.floodGate1);
-    TakeDecimal(F(kGate, "防淹门ID2"), s.floodGate2);
-    s.leftJoint = JointIndex(F(kJoints, "左").value, s.leftJoint);
-    s.rightJoint = JointIndex(F(kJoints, "右").value, s.rightJoint);
+    // (1) numbers, lists, check boxes (the flags of (4) among them) and the
+    // kind of (8): no step between reads them.
+    TakeBoundFields();
     // (2) the logic record's name.
     s.logic.SetName(FromUtf8(F(kLogic, "名称").value));
     // (3) the display name, with the IO name as it was before (5).
     const DisplayNameGroup group{F(kDisplayGroup, "显示名称是否与IO名称一致").Checked(),
                                  FromUtf8(F(kDisplayGroup, "显示名称").value)};
     group.Confirm(s, hasLogic_ ? s.logic.Name() : s.io.Name());
-    // (4) flags.
-    s.buttonValid = F(kDevice, "按钮是否有效").Checked() ? 1 : 0;
-    s.showDelayTime = F(kKind, "是否显示延时时间").Checked() ? 1 : 0;
-    s.showSectionName = F(kKind, "是否显示区段名称").Checked() ? 1 : 0;
     // (5) the IO name.
     s.io.SetName(FromUtf8(F(kDevice, "名称").value));
     // (6), (7) the section-name and delay-time labels.
     s.extra.ShowAsConfirmed(s.showSectionName != 0,
                             hasLogic_ ? RemoveLogicSuffix(s.io.Name()) : s.io.Name(),
                             s.showDelayTime != 0);
-    // (8) the kind.
-    s.sectionKind = F(kKind, "无岔区段").Checked() ? 1 : 0;
     // (9) the labels take the size of their texts, keeping their corners.
     for (Label* label : {&s.nameLabel, &s.extra.sectionName, &s.extra.delayTime})
         label->FitToText();

@@ -15,15 +15,6 @@ constexpr const char* kSignal = "信号机属性";
 constexpr uint32_t kRed = 255;
 constexpr uint32_t kBlue = 0xFF0000;
 
-// The check boxes of 信号机属性 bound to the signal's flags, in order.
-struct SignalFlag {
-    const char* label;
-    int32_t CADSignal::*member;
-};
-constexpr SignalFlag kFlags[] = {{"单置", &CADSignal::singleMounted},
-                                 {"引导", &CADSignal::guide},
-                                 {"自动触发进路", &CADSignal::autoTriggerRoute},
-                                 {"自动通过进路", &CADSignal::autoThroughRoute}};
 // The hexadecimal fields of 信号机属性.
 struct SignalNumber {
     const char* label;
@@ -34,7 +25,6 @@ constexpr SignalNumber kNumbers[] = {{"按钮号2", &CADSignal::button2},
                                      {"Btn2地址号", &CADSignal::button2Address},
                                      {"Btn3地址号", &CADSignal::button3Address}};
 
-std::string Flag(bool v) { return v ? "1" : "0"; }
 }  // namespace
 
 SignalForm::SignalForm(CADSignal& signal, const FormContext& context)
@@ -42,66 +32,38 @@ SignalForm::SignalForm(CADSignal& signal, const FormContext& context)
       signal_(signal),
       context_(context),
       movedAtOpening_(signal.movedAcross != 0) {
-    Add(kDevice, "车站号", K::Decimal);
-    AddRecordFields(kDevice, "IO名称");
-    Add(kDevice, "按钮是否有效", K::Check);
-    Add(kDisplayGroup, "显示名称", K::Text);
-    Add(kDisplayGroup, kFollows, K::Check);
-    Add(kSignal, "默认灯色", K::List, {"红", "蓝"});
-    Add(kSignal, "单置", K::Check);
-    Add(kSignal, "引导", K::Check);
-    Add(kSignal, "信号特开", K::Check);
-    Add(kSignal, "自动触发进路", K::Check);
-    Add(kSignal, "自动通过进路", K::Check);
-    Add(kSignal, "上下移动", K::Check);
-    Add(kSignal, "信号机类型", K::List,
-        std::vector<std::string>(kSignalUsageNames.begin(), kSignalUsageNames.end()));
-    for (const SignalNumber& n : kNumbers) Add(kSignal, n.label, K::Hex);
-    Add(kSignal, "是否显示延时时间", K::Check);
-    Add(kSignal, "保护区段类型数", K::List, {"0", "1", "2", "3", "4"});
-
+    CADSignal& s = signal;
+    BindDecimal(kDevice, "车站号", s.io.station);
+    BindRecordFields(kDevice, s.io, "IO名称");
+    BindFlag(kDevice, "按钮是否有效", s.buttonValid);
     const DisplayNameGroup group = DisplayNameGroup::Of(signal);
-    F(kDisplayGroup, "显示名称").value = ToUtf8(group.text);
-    F(kDisplayGroup, kFollows).value = Flag(group.follows);
-    F(kSignal, "上下移动").value = Flag(movedAtOpening_);
-    F(kDevice, "IO名称").value = ToUtf8(signal.io.Name());
+    Add(kDisplayGroup, "显示名称", K::Text).value = ToUtf8(group.text);
+    Add(kDisplayGroup, kFollows, K::Check).value = FormatCheckField(group.follows);
+    BindField(
+        kSignal, "默认灯色", K::List, {"红", "蓝"},
+        [&s] { return s.defaultLampColour == kBlue ? "蓝" : "红"; },
+        [&s](const FormField& f) { s.defaultLampColour = f.value == "蓝" ? kBlue : kRed; });
+    BindFlag(kSignal, "单置", s.singleMounted);
+    BindFlag(kSignal, "引导", s.guide);
+    BindFlag(kSignal, "信号特开", s.specialOpening);
+    BindFlag(kSignal, "自动触发进路", s.autoTriggerRoute);
+    BindFlag(kSignal, "自动通过进路", s.autoThroughRoute);
+    Add(kSignal, "上下移动", K::Check).value = FormatCheckField(movedAtOpening_);
+    BindList(kSignal, "信号机类型",
+             std::vector<std::string>(kSignalUsageNames.begin(), kSignalUsageNames.end()),
+             s.usageKind);
+    for (const SignalNumber& n : kNumbers) BindHex(kSignal, n.label, s.*n.member);
+    BindFlag(kSignal, "是否显示延时时间", s.showDelayTime);
+    BindList(kSignal, "保护区段类型数", {"0", "1", "2", "3", "4"}, s.overlapTypes);
     Refresh();
 }
 
 // The typed name stays: the signal takes it on "确定".
 void SignalForm::Refresh() {
-    const CADSignal& s = signal_;
-    F(kDevice, "车站号").value = FormatDecimalField(s.io.station);
-    ShowRecordNumbers(kDevice, s.io);
-    F(kDevice, "按钮是否有效").value = Flag(s.buttonValid != 0);
+    ShowBoundFields();
     F(kDisplayGroup, "显示名称").enabled = !F(kDisplayGroup, kFollows).Checked();
-    F(kSignal, "默认灯色").value = s.defaultLampColour == kBlue ? "蓝" : "红";
-    for (const SignalFlag& flag : kFlags) F(kSignal, flag.label).value = Flag(s.*flag.member != 0);
-    F(kSignal, "信号特开").value = Flag(s.specialOpening != 0);
-    FormField& kind = F(kSignal, "信号机类型");
-    kind.value = ListEntry(kind, s.usageKind);
-    for (const SignalNumber& n : kNumbers) F(kSignal, n.label).value = FormatHexField(s.*n.member);
     // The second button number belongs to the kinds with an embedded button.
-    F(kSignal, "按钮号2").enabled = CADSignal::HasEmbeddedButton(s.usageKind);
-    F(kSignal, "是否显示延时时间").value = Flag(s.showDelayTime != 0);
-    FormField& overlaps = F(kSignal, "保护区段类型数");
-    overlaps.value = ListEntry(overlaps, s.overlapTypes);
-}
-
-void SignalForm::TakeValues() {
-    CADSignal& s = signal_;
-    TakeDecimal(F(kDevice, "车站号"), s.io.station);
-    TakeRecordNumbers(kDevice, s.io);
-    s.buttonValid = F(kDevice, "按钮是否有效").Checked() ? 1 : 0;
-    s.defaultLampColour = F(kSignal, "默认灯色").value == "蓝" ? kBlue : kRed;
-    for (const SignalFlag& flag : kFlags) {
-        s.*flag.member = F(kSignal, flag.label).Checked() ? 1 : 0;
-    }
-    s.specialOpening = F(kSignal, "信号特开").Checked() ? 1 : 0;
-    s.usageKind = ListIndex(F(kSignal, "信号机类型"), s.usageKind);
-    for (const SignalNumber& n : kNumbers) TakeHex(F(kSignal, n.label), s.*n.member);
-    s.showDelayTime = F(kSignal, "是否显示延时时间").Checked() ? 1 : 0;
-    s.overlapTypes = static_cast<uint8_t>(ListIndex(F(kSignal, "保护区段类型数"), s.overlapTypes));
+    F(kSignal, "按钮号2").enabled = CADSignal::HasEmbeddedButton(signal_.usageKind);
 }
 
 void SignalForm::Edited(FormField& field) {
@@ -116,7 +78,7 @@ void SignalForm::Edited(FormField& field) {
     // A new kind: every value is taken over and the embedded button follows
     // at once.
     const int32_t before = signal_.usageKind;
-    TakeValues();
+    TakeBoundFields();
     const int32_t kind = signal_.usageKind;
     signal_.usageKind = before;
     signal_.ChangeUsageKind(kind);
@@ -142,7 +104,7 @@ bool SignalForm::Confirm() {
     CADSignal& s = signal_;
     // (1) values; (4) the second button number, the button addresses and
     // the lamp colour are among them.
-    TakeValues();
+    TakeBoundFields();
     // (2) the IO name and the display name.
     const std::u16string ioName = Text(F(kDevice, "IO名称"));
     s.io.SetName(ioName);

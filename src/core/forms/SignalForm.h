@@ -22,9 +22,6 @@ private:
     FormField& F(const char* group, const char* label) { return *Find(label, group); }
     // The fields as the signal holds them now.
     void Refresh();
-    // Every number, list and check box into the signal, as a change of kind
-    // and "确定" take them over.
-    void TakeValues();
 
     CADSignal& signal_;
     FormContext context_;

@@ -17,41 +17,29 @@ constexpr const char* kFront = "前方道岔";
 constexpr const char* kLabels = "";
 const std::vector<std::string> kSwitchJointEntries = {"正常", "超限", "无"};
 
-std::string Flag(int32_t v) { return v ? "1" : "0"; }
 }  // namespace
 
 SwitchForm::SwitchForm(RailSwitch& sw, const FormContext& context)
     : PropertyForm("道岔属性", context.ui), sw_(sw), context_(context) {
-    Add(kDevice, "车站号", K::Decimal);
-    AddRecordFields(kDevice, "IO名称");
-    Add(kDevice, "按钮是否有效", K::Check);
-    Add(kDisplayGroup, "显示名称", K::Text);
-    Add(kDisplayGroup, kFollows, K::Check);
-    Add(kSwitchSection, "车站号", K::Decimal);
-    AddRecordFields(kSwitchSection);
-    for (const char* group : kLogicGroups) AddRecordFields(group);
-    Add(kFront, "名称", K::Name);
-    Add(kFront, "地址", K::Hex);
-    Add(kFront, "位置", K::List, {"反位", "定位"});
-    for (const char* leg : {"区段", "直股", "斜股"})
-        Add("绝缘结", leg, K::List, kSwitchJointEntries);
-    Add(kLabels, "是否显示区段名称", K::Check);
-    Add(kLabels, "是否显示延时时间", K::Check);
-
-    F(kDevice, "车站号").value = FormatDecimalField(sw.io.station);
-    F(kDevice, "按钮是否有效").value = Flag(sw.buttonValid);
+    BindDecimal(kDevice, "车站号", sw.io.station);
+    BindRecordFields(kDevice, sw.io, "IO名称");
+    BindFlag(kDevice, "按钮是否有效", sw.buttonValid);
     const DisplayNameGroup group = DisplayNameGroup::Of(sw);
-    F(kDisplayGroup, "显示名称").value = ToUtf8(group.text);
-    F(kDisplayGroup, "显示名称").enabled = group.TextEnabled();
-    F(kDisplayGroup, kFollows).value = Flag(group.follows);
-    F(kSwitchSection, "车站号").value = FormatDecimalField(sw.switchSection.station);
-    ShowRecords();
-    F(kFront, "位置").value = ListEntry(F(kFront, "位置"), sw.frontPosition);
-    F("绝缘结", "区段").value = ListEntry(F("绝缘结", "区段"), sw.sectionJoint);
-    F("绝缘结", "直股").value = ListEntry(F("绝缘结", "直股"), sw.straightJoint);
-    F("绝缘结", "斜股").value = ListEntry(F("绝缘结", "斜股"), sw.divergingJoint);
-    F(kLabels, "是否显示区段名称").value = Flag(sw.showSectionName);
-    F(kLabels, "是否显示延时时间").value = Flag(sw.showDelayTime);
+    FormField& shown = Add(kDisplayGroup, "显示名称", K::Text);
+    shown.value = ToUtf8(group.text);
+    shown.enabled = group.TextEnabled();
+    Add(kDisplayGroup, kFollows, K::Check).value = FormatCheckField(group.follows);
+    BindDecimal(kSwitchSection, "车站号", sw.switchSection.station);
+    BindRecordFields(kSwitchSection, sw.switchSection);
+    for (size_t k = 0; k < 2; ++k) BindRecordFields(kLogicGroups[k], sw.logic[k]);
+    Add(kFront, "名称", K::Name).value = ToUtf8(sw.frontSwitch.Name());
+    BindHex(kFront, "地址", sw.frontSwitch.address);
+    BindList(kFront, "位置", {"反位", "定位"}, sw.frontPosition);
+    BindList("绝缘结", "区段", kSwitchJointEntries, sw.sectionJoint);
+    BindList("绝缘结", "直股", kSwitchJointEntries, sw.straightJoint);
+    BindList("绝缘结", "斜股", kSwitchJointEntries, sw.divergingJoint);
+    BindFlag(kLabels, "是否显示区段名称", sw.showSectionName);
+    BindFlag(kLabels, "是否显示延时时间", sw.showDelayTime);
 }
 
 void SwitchForm::ShowRecords() {
@@ -106,21 +94,6 @@ bool SwitchForm::LookUpField(FormField& field) {
     return true;
 }
 
-void SwitchForm::TakeValues() {
-    RailSwitch& sw = sw_;
-    TakeDecimal(F(kDevice, "车站号"), sw.io.station);
-    TakeRecordNumbers(kDevice, sw.io);
-    TakeDecimal(F(kSwitchSection, "车站号"), sw.switchSection.station);
-    TakeRecordNumbers(kSwitchSection, sw.switchSection);
-    TakeRecordNumbers(kLogicGroups[0], sw.logic[0]);
-    TakeRecordNumbers(kLogicGroups[1], sw.logic[1]);
-    TakeHex(F(kFront, "地址"), sw.frontSwitch.address);
-    sw.frontPosition = ListIndex(F(kFront, "位置"), sw.frontPosition);
-    sw.sectionJoint = ListIndex(F("绝缘结", "区段"), sw.sectionJoint);
-    sw.straightJoint = ListIndex(F("绝缘结", "直股"), sw.straightJoint);
-    sw.divergingJoint = ListIndex(F("绝缘结", "斜股"), sw.divergingJoint);
-}
-
 bool SwitchForm::Confirm() {
     for (const FormField* name :
          {&F(kDevice, "IO名称"), &F(kSwitchSection, "名称"), &F(kLogicGroups[0], "名称"),
@@ -128,8 +101,9 @@ bool SwitchForm::Confirm() {
         if (!NameFits(*name)) return false;
     }
     RailSwitch& sw = sw_;
-    // (1) numbers, lists and check boxes.
-    TakeValues();
+    // (1) numbers, lists and check boxes (the flags of (5) among them: no
+    // step between reads them).
+    TakeBoundFields();
     // (2) the IO name; (3) the display name.
     sw.io.SetName(Text(F(kDevice, "IO名称")));
     const DisplayNameGroup group{F(kDisplayGroup, kFollows).Checked(),
@@ -138,10 +112,6 @@ bool SwitchForm::Confirm() {
     // (4) the switch-section and front switch names.
     sw.switchSection.SetName(Text(F(kSwitchSection, "名称")));
     sw.frontSwitch.SetName(Text(F(kFront, "名称")));
-    // (5) flags.
-    sw.buttonValid = F(kDevice, "按钮是否有效").Checked() ? 1 : 0;
-    sw.showDelayTime = F(kLabels, "是否显示延时时间").Checked() ? 1 : 0;
-    sw.showSectionName = F(kLabels, "是否显示区段名称").Checked() ? 1 : 0;
     // (6), (7) the section-name and delay-time labels.
     sw.extra.ShowAsConfirmed(sw.showSectionName != 0, sw.switchSection.Name(),
                              sw.showDelayTime != 0);
@@ -157,28 +127,19 @@ bool SwitchForm::Confirm() {
 
 ThreeSwitchForm::ThreeSwitchForm(CADThreeSwitch& sw, const FormContext& context)
     : PropertyForm("Dialog", context.ui), sw_(sw), context_(context) {
-    Add(kDevice, "车站号", K::Decimal);
-    AddRecordFields(kDevice);
-    Add(kDevice, "按钮是否有效", K::Check);
-    Add(kSwitchSection, "车站号", K::Decimal);
-    AddRecordFields(kSwitchSection);
-    Add(kFront, "名称", K::Name);
-    Add(kFront, "地址号", K::Hex);
-    Add(kFront, "位置", K::List, {"定位", "反位"});
-    for (const char* leg : {"区段", "直股", "上斜股", "下斜股"})
-        Add("绝缘节", leg, K::List, kSwitchJointEntries);
-
-    F(kDevice, "车站号").value = FormatDecimalField(sw.io.station);
-    F(kDevice, "按钮是否有效").value = Flag(sw.buttonValid);
-    F(kSwitchSection, "车站号").value = FormatDecimalField(sw.switchSection.station);
-    ShowRecords();
+    BindDecimal(kDevice, "车站号", sw.io.station);
+    BindRecordFields(kDevice, sw.io);
     // The device's name field is the shown name.
     F(kDevice, "名称").value = ToUtf8(sw.nameLabel.text);
-    F(kFront, "位置").value = ListEntry(F(kFront, "位置"), sw.frontPosition);
+    BindFlag(kDevice, "按钮是否有效", sw.buttonValid);
+    BindDecimal(kSwitchSection, "车站号", sw.switchSection.station);
+    BindRecordFields(kSwitchSection, sw.switchSection);
+    Add(kFront, "名称", K::Name).value = ToUtf8(sw.frontSwitch.Name());
+    BindHex(kFront, "地址号", sw.frontSwitch.address);
+    BindList(kFront, "位置", {"定位", "反位"}, sw.frontPosition);
     const char* legs[] = {"区段", "直股", "上斜股", "下斜股"};
-    for (size_t i = 0; i < 4; ++i) {
-        F("绝缘节", legs[i]).value = ListEntry(F("绝缘节", legs[i]), sw.jointKinds[i]);
-    }
+    for (size_t i = 0; i < 4; ++i)
+        BindList("绝缘节", legs[i], kSwitchJointEntries, sw.jointKinds[i]);
 }
 
 void ThreeSwitchForm::ShowRecords() {
@@ -217,23 +178,13 @@ bool ThreeSwitchForm::Confirm() {
         if (!NameFits(*name)) return false;
     }
     CADThreeSwitch& sw = sw_;
-    // (1) values.
-    TakeDecimal(F(kDevice, "车站号"), sw.io.station);
-    TakeRecordNumbers(kDevice, sw.io);
-    TakeDecimal(F(kSwitchSection, "车站号"), sw.switchSection.station);
-    TakeRecordNumbers(kSwitchSection, sw.switchSection);
-    TakeHex(F(kFront, "地址号"), sw.frontSwitch.address);
-    sw.frontPosition = ListIndex(F(kFront, "位置"), sw.frontPosition);
-    const char* legs[] = {"区段", "直股", "上斜股", "下斜股"};
-    for (size_t i = 0; i < 4; ++i) {
-        sw.jointKinds[i] = ListIndex(F("绝缘节", legs[i]), sw.jointKinds[i]);
-    }
-    // (2) the shown name; (3) the record names; (4) button valid; (5) the IO
-    // name; (6) the label placed.
+    // (1) values, button valid of (4) among them: no step between reads it.
+    TakeBoundFields();
+    // (2) the shown name; (3) the record names; (5) the IO name; (6) the
+    // label placed.
     sw.nameLabel.text = Text(F(kDevice, "名称"));
     sw.switchSection.SetName(Text(F(kSwitchSection, "名称")));
     sw.frontSwitch.SetName(Text(F(kFront, "名称")));
-    sw.buttonValid = F(kDevice, "按钮是否有效").Checked() ? 1 : 0;
     sw.io.SetName(Text(F(kDevice, "名称")));
     sw.PlaceLabel();
     return true;

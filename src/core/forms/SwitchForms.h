@@ -20,8 +20,6 @@ private:
     FormField& F(const char* group, const char* label) { return *Find(label, group); }
     // The records' names and numbers as the switch holds them now.
     void ShowRecords();
-    // Numbers, lists and check boxes into the switch.
-    void TakeValues();
 
     RailSwitch& sw_;
     FormContext context_;

@@ -515,10 +515,18 @@ TEST_F(SmallDialogs, FloodGateNameFindsBothRelays) {
 TEST_F(SmallDialogs, ButtonAndStationNamesFindTheirCodes) {
     auto& button = dynamic_cast<CADButton&>(*PlaceObject(doc, {22, {10, 10}, {10, 10}}));
     auto form = MakePropertyForm(button, doc);
+    // The button's own fields as typed before the lookup: it shows the panel
+    // again and leaves them.
+    std::string& selfReset = form->Find("自复")->value;
+    selfReset = selfReset == "1" ? "0" : "1";
+    const std::string typedSelfReset = selfReset;
+    form->Find("密码")->value = "双密码";
     form->Find("名称")->value = "闭塞";
     form->LookUp(*form->Find("名称"));
     EXPECT_EQ(button.io.button, 0x0E43);
     EXPECT_EQ(form->Find("按钮号")->value, "0X0E43");
+    EXPECT_EQ(form->Find("自复")->value, typedSelfReset);
+    EXPECT_EQ(form->Find("密码")->value, "双密码");
     form->Find("名称")->value = "XYZ";
     form->LookUp(*form->Find("名称"));
     EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{kMsgButtonNameMismatch});
