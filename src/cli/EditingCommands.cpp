@@ -1,6 +1,6 @@
-// velkor-cli's commands that change a station's tables and devices as
-// their dialogs do: transfer, props, table-export, table-import, combine,
-// name-font, import-elements.
+// velkor-cli's commands that change a station's tables, settings and devices
+// as their dialogs do: transfer, props, settings, version, table-export,
+// table-import, combine, name-font, import-elements.
 
 #include <algorithm>
 #include <ostream>
@@ -11,6 +11,7 @@
 #include "devices/CADDevice.h"
 #include "document/NameFont.h"
 #include "forms/PropertyForm.h"
+#include "forms/SettingsForms.h"
 #include "iotables/Generators.h"
 #include "iotables/TableEditing.h"
 #include "iotables/TableExchange.h"
@@ -21,6 +22,90 @@
 namespace velkor::cli {
 
 namespace {
+
+// The dialog's fields as a script fills them: --lookup runs a name field's
+// lookup as the space bar does, --set types a value (a check box, radio
+// button or list as a click would change it), and "确定" takes them over.
+// 0 when taken (or nothing was set), else the exit code.
+int TakeFormValues(Context& c, PropertyForm& form) {
+    const std::string group = c.args.Value("group");
+    const auto field = [&](const std::string& label) -> FormField* {
+        if (group.empty() && form.IsAmbiguous(label)) {
+            c.err << "velkor-cli: \"" << label
+                  << "\" stands in several groups; name one with --group\n";
+            return nullptr;
+        }
+        FormField* f = form.Find(label, group);
+        if (!f) c.err << "velkor-cli: the dialog has no field \"" << label << "\"\n";
+        return f;
+    };
+    const auto sets = c.args.Values("set");
+    for (const std::string& label : c.args.Values("lookup")) {
+        FormField* f = field(label);
+        if (!f) return 2;
+        // A name set for the field is typed before the space bar looks it up.
+        for (const std::string& set : sets) {
+            if (set.compare(0, label.size() + 1, label + "=") == 0) {
+                f->value = set.substr(label.size() + 1);
+            }
+        }
+        if (!form.LookUp(*f)) {
+            c.err << "velkor-cli: \"" << label << "\" is not a name field\n";
+            return 2;
+        }
+    }
+    for (const std::string& set : sets) {
+        const auto eq = set.find('=');
+        FormField* f = eq == std::string::npos ? nullptr : field(set.substr(0, eq));
+        if (!f) {
+            if (eq == std::string::npos) c.err << "velkor-cli: --set takes LABEL=VALUE\n";
+            return 2;
+        }
+        const std::string value = set.substr(eq + 1);
+        // A disabled field cannot be typed in: its value is the dialog's.
+        if (!f->enabled) {
+            c.err << "velkor-cli: \"" << f->label << "\" is disabled in the dialog\n";
+            return 2;
+        }
+        // A check box or radio button is on or off, a list holds one of its
+        // entries: anything else would be stored as something not asked for.
+        if ((f->kind == FormField::Kind::Check || f->kind == FormField::Kind::Radio) &&
+            value != "1" && value != "0") {
+            c.err << "velkor-cli: \"" << f->label << "\" takes 1 or 0, not \"" << value << "\"\n";
+            return 2;
+        }
+        if (f->kind == FormField::Kind::List &&
+            std::find(f->entries.begin(), f->entries.end(), value) == f->entries.end()) {
+            std::string entries;
+            for (const std::string& e : f->entries) entries += (entries.empty() ? "" : ", ") + e;
+            c.err << "velkor-cli: \"" << f->label << "\" takes one of " << entries << ", not \""
+                  << value << "\"\n";
+            return 2;
+        }
+        f->value = value;
+        // A check box, radio button or list changed as a click would change
+        // it, a live field as typing would.
+        if (f->kind == FormField::Kind::Check || f->kind == FormField::Kind::List ||
+            f->kind == FormField::Kind::Radio || f->live) {
+            form.Edited(*f);
+        }
+    }
+    if (!sets.empty()) {
+        if (!form.Accept() || form.ValueRefused()) {
+            c.err << "velkor-cli: a value was refused; the station is not saved\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void PrintForm(Context& c, const PropertyForm& form) {
+    c.out << form.Title() << '\n';
+    for (const FormField& f : form.Fields()) {
+        c.out << f.group << '\t' << f.label << '\t' << f.value << (f.enabled ? "" : "\t(disabled)")
+              << '\n';
+    }
+}
 
 int CmdTransfer(Context& c) {
     // The six boxes of "输入表属性"; all of them unless --classes names some.
@@ -84,75 +169,41 @@ int CmdProps(Context& c) {
         c.err << "velkor-cli: " << obj.GetRuntimeClass().name << " has no property dialog\n";
         return 1;
     }
-    const std::string group = c.args.Value("group");
-    const auto field = [&](const std::string& label) -> FormField* {
-        if (group.empty() && form->IsAmbiguous(label)) {
-            c.err << "velkor-cli: \"" << label
-                  << "\" stands in several groups; name one with --group\n";
-            return nullptr;
-        }
-        FormField* f = form->Find(label, group);
-        if (!f) c.err << "velkor-cli: the dialog has no field \"" << label << "\"\n";
-        return f;
-    };
     DocumentEdit edit(*doc, "属性", {&obj});
-    const auto sets = c.args.Values("set");
-    for (const std::string& label : c.args.Values("lookup")) {
-        FormField* f = field(label);
-        if (!f) return 2;
-        // A name set for the field is typed before the space bar looks it up.
-        for (const std::string& set : sets) {
-            if (set.compare(0, label.size() + 1, label + "=") == 0) {
-                f->value = set.substr(label.size() + 1);
-            }
-        }
-        if (!form->LookUp(*f)) {
-            c.err << "velkor-cli: \"" << label << "\" is not a name field\n";
-            return 2;
-        }
-    }
-    for (const std::string& set : sets) {
-        const auto eq = set.find('=');
-        FormField* f = eq == std::string::npos ? nullptr : field(set.substr(0, eq));
-        if (!f) {
-            if (eq == std::string::npos) c.err << "velkor-cli: --set takes LABEL=VALUE\n";
-            return 2;
-        }
-        const std::string value = set.substr(eq + 1);
-        // A check box or radio button is on or off, a list holds one of its
-        // entries: anything else would be stored as something not asked for.
-        if ((f->kind == FormField::Kind::Check || f->kind == FormField::Kind::Radio) &&
-            value != "1" && value != "0") {
-            c.err << "velkor-cli: \"" << f->label << "\" takes 1 or 0, not \"" << value << "\"\n";
-            return 2;
-        }
-        if (f->kind == FormField::Kind::List &&
-            std::find(f->entries.begin(), f->entries.end(), value) == f->entries.end()) {
-            std::string entries;
-            for (const std::string& e : f->entries) entries += (entries.empty() ? "" : ", ") + e;
-            c.err << "velkor-cli: \"" << f->label << "\" takes one of " << entries << ", not \""
-                  << value << "\"\n";
-            return 2;
-        }
-        f->value = value;
-        // A check box, radio button or list changed as a click would change it.
-        if (f->kind == FormField::Kind::Check || f->kind == FormField::Kind::List ||
-            f->kind == FormField::Kind::Radio) {
-            form->Edited(*f);
-        }
-    }
-    if (!sets.empty()) {
-        if (!form->Accept() || form->ValueRefused()) {
-            c.err << "velkor-cli: a value was refused; the station is not saved\n";
-            return 1;
-        }
-    }
+    if (const int failed = TakeFormValues(c, *form)) return failed;
     edit.Commit();
-    c.out << form->Title() << '\n';
-    for (const FormField& f : form->Fields()) {
-        c.out << f.group << '\t' << f.label << '\t' << f.value << (f.enabled ? "" : "\t(disabled)")
-              << '\n';
+    PrintForm(c, *form);
+    return c.SaveIfAsked(*doc) ? 0 : 1;
+}
+
+// velkor-cli settings: "全局设置" from a script.
+int CmdSettings(Context& c) {
+    CliInteraction ui(c.err, true);
+    auto doc = OpenStation(c.Station(), ui);
+    if (!doc) return 1;
+    // The track dimensions are the desktop program's own: here they are
+    // shown and checked, and go nowhere.
+    DrawingValues drawing;
+    GlobalSettingsForm form(GlobalSettings::From(*doc, drawing), ui);
+    if (const int failed = TakeFormValues(c, form)) return failed;
+    if (!c.args.Values("set").empty()) ApplyGlobalSettings(form.Values(), *doc, drawing);
+    PrintForm(c, form);
+    return c.SaveIfAsked(*doc) ? 0 : 1;
+}
+
+// velkor-cli version: the data version from a script.
+int CmdVersion(Context& c) {
+    CliInteraction ui(c.err, true);
+    auto doc = OpenStation(c.Station(), ui);
+    if (!doc) return 1;
+    DataVersionForm form(doc->Settings().version, ui);
+    if (const int failed = TakeFormValues(c, form)) return failed;
+    if (!c.args.Values("set").empty()) {
+        DocumentEdit edit(*doc, "版本号", DocumentEdit::Scope::TablesAndSettings);
+        edit.Settings().version = form.Version();
+        edit.Commit();
     }
+    PrintForm(c, form);
     return c.SaveIfAsked(*doc) ? 0 : 1;
 }
 
@@ -286,6 +337,8 @@ int CmdImportElements(Context& c) {
 void AddEditingCommands(Handlers& h) {
     h["transfer"] = CmdTransfer;
     h["props"] = CmdProps;
+    h["settings"] = CmdSettings;
+    h["version"] = CmdVersion;
     h["table-export"] = CmdTableExport;
     h["table-import"] = CmdTableImport;
     h["combine"] = CmdCombine;

@@ -628,6 +628,56 @@ TEST(CliProps, ListShowSetAndRefuse) {
     EXPECT_EQ(Cli({"props", station, list.out.substr(boxLine, box - boxLine)}).code, 1);
 }
 
+// The data version and the station settings from a script: set and kept in
+// the station file, a refused value or a disabled field changing nothing.
+TEST(CliSettings, VersionAndSettingsAreSetAsTheirDialogsSetThem) {
+    TempDir dir;
+    ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path())}).code, 0);
+    const std::string station = PathToUtf8(dir / "Demo.lcp");
+    const CliRun shown = Cli({"version", station});
+    ASSERT_EQ(shown.code, 0) << shown.err;
+    EXPECT_NE(shown.out.find("\t版本号\tV  0.  0.  0, Build号：  0.\t(disabled)\n"),
+              std::string::npos)
+        << shown.out;
+    const CliRun set = Cli({"version", station, "--set", "高位=2", "--set", "编译号=17", "--save"});
+    ASSERT_EQ(set.code, 0) << set.err;
+    EXPECT_NE(set.out.find("\t版本号\tV  2.  0.  0, Build号： 17."), std::string::npos) << set.out;
+    const auto stationBytes = ReadBytes(dir / "Demo.lcp");
+    ASSERT_GE(stationBytes.size(), 4u);
+    EXPECT_EQ(std::vector<uint8_t>(stationBytes.begin(), stationBytes.begin() + 4),
+              (std::vector<uint8_t>{2, 0, 0, 17}));
+
+    struct Refused {
+        std::vector<std::string> args;
+        int code;
+        const char* said;
+    };
+    const Refused refused[] = {
+        {{"version", station, "--set", "低位=256", "--save"}, 1, "低位"},
+        {{"version", station, "--set", "版本号=V9", "--save"}, 2, "is disabled"},
+        {{"settings", station, "--set", "道岔包含的逻辑区段个数（不超过4）：=5", "--save"},
+         1,
+         "请输入一个 0 至 4 之间的整数。"},
+        {{"settings", station, "--set", "个数=two", "--save"}, 1, "显示器 › 个数"},
+        {{"settings", station, "--set", "是否包含逻辑区段=0", "--set",
+          "道岔包含的逻辑区段个数（不超过4）：=2", "--save"},
+         2,
+         "is disabled"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.args[2] + " " + r.args[3]);
+        const CliRun run = Cli(r.args);
+        EXPECT_EQ(run.code, r.code);
+        EXPECT_NE(run.err.find(r.said), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(dir / "Demo.lcp"), stationBytes);
+    }
+
+    const CliRun logic = Cli({"settings", station, "--set", "是否包含逻辑区段=0", "--save"});
+    ASSERT_EQ(logic.code, 0) << logic.err;
+    const CliRun info = Cli({"info", station});
+    EXPECT_NE(info.out.find("是否包含逻辑区段: 0\n"), std::string::npos) << info.out;
+}
+
 // A signal edited from a script: a typed name looked up, values set in a
 // group, a kind that makes the embedded button; the record is in the file.
 TEST(CliProps, SignalLookUpKindAndSavedRecord) {

@@ -8,12 +8,14 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTableWidget>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "commands/CommandRegistry.h"
@@ -21,7 +23,9 @@
 #include "devices/CADSection.h"
 #include "devices/RailSwitch.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/PropertyDialog.h"
 #include "document/Placing.h"
+#include "forms/SettingsForms.h"
 #include "shell/CMainFrame.h"
 #include "shell/CVelkorApp.h"
 #include "support/ScriptedInteraction.h"
@@ -520,17 +524,41 @@ TEST_F(Shell, MoveAllAndAlignmentCommands) {
     EXPECT_FALSE(frame().State(cmd::kAlignLeft).enabled);
 }
 
-TEST(Dialogs, GlobalSettingsDialogReturnsTheEditedValues) {
+// The settings and version dialogs are views over their core forms: the
+// dialog shows the form's values and a typed value reaches the form.
+TEST(Dialogs, SettingsAndVersionDialogsShowAndTakeTheirForms) {
+    ScriptedInteraction ui;
     GlobalSettings in;
     in.displayWidth = 1920;
-    GlobalSettingsDialog dialog(in);
-    const GlobalSettings out = dialog.Values();
-    EXPECT_EQ(out.displayWidth, 1920);
-    EXPECT_EQ(out.stationName, u"NO");
-    EXPECT_EQ(out.drawing.gridSpacing, 20);
-    VersionDialog version({1, 2, 3, 45});
-    EXPECT_EQ(version.Version(), (DataVersion{1, 2, 3, 45}));
-    EXPECT_EQ(version.windowTitle(), QStringLiteral("CAD软件版本号及设置数据版本号"));
+    GlobalSettingsForm settings(in, ui);
+    PropertyDialog settingsDialog(settings);
+    EXPECT_EQ(settingsDialog.windowTitle(), QStringLiteral("全局设置"));
+    auto* width = qobject_cast<QLineEdit*>(settingsDialog.FieldWidget("分辨率", "显示器"));
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(width->text(), QStringLiteral("1920"));
+    qobject_cast<QLineEdit*>(settingsDialog.FieldWidget("名称", "车站"))->setText("东站");
+    settingsDialog.accept();
+    EXPECT_EQ(settingsDialog.result(), QDialog::Accepted);
+    EXPECT_EQ(settings.Values().stationName, u"东站");
+    EXPECT_EQ(settings.Values().drawing.gridSpacing, 20);
+
+    DataVersionForm version({1, 2, 3, 45}, ui);
+    PropertyDialog versionDialog(version);
+    EXPECT_EQ(versionDialog.windowTitle(), QStringLiteral("CAD软件版本号及设置数据版本号"));
+    auto* build = qobject_cast<QLineEdit*>(versionDialog.FieldWidget("编译号"));
+    auto* text = qobject_cast<QLineEdit*>(versionDialog.FieldWidget("版本号"));
+    ASSERT_NE(build, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->isEnabled());
+    EXPECT_EQ(text->text(), QStringLiteral("V  1.  2.  3, Build号： 45."));
+    // The text follows a byte as it is typed.
+    build->setFocus();
+    build->selectAll();
+    QTest::keyClicks(build, "7");
+    EXPECT_EQ(text->text(), QStringLiteral("V  1.  2.  3, Build号：  7."));
+    EXPECT_EQ(build->text(), QStringLiteral("7"));
+    versionDialog.accept();
+    EXPECT_EQ(version.Version(), (DataVersion{1, 2, 3, 7}));
 }
 
 }  // namespace

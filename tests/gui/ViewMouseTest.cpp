@@ -25,8 +25,10 @@
 #include "devices/PanelObjects.h"
 #include "devices/RailSwitch.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/PropertyDialog.h"
 #include "document/EditHistory.h"
 #include "document/Placing.h"
+#include "forms/SettingsForms.h"
 #include "shell/CMainFrame.h"
 #include "shell/CVelkorApp.h"
 #include "support/ScriptedInteraction.h"
@@ -265,21 +267,28 @@ TEST_F(Mouse, SettingsWidenTheCanvasAndRefuseABadCount) {
     EXPECT_EQ(view().CanvasSize(), (Size{5760, 3240}));
     EXPECT_EQ(doc().Settings().displayCount, 3);
 
-    GlobalSettingsDialog dialog(GlobalSettings::From(doc(), app->Drawing().values), nullptr, &ui);
-    dialog.PerSwitchField()->setText(QStringLiteral("5"));
+    GlobalSettingsForm form(GlobalSettings::From(doc(), app->Drawing().values), ui);
+    PropertyDialog dialog(form);
+    auto* perSwitch = qobject_cast<QLineEdit*>(
+        dialog.FieldWidget("道岔包含的逻辑区段个数（不超过4）：", "逻辑区段"));
+    auto* hasLogic = qobject_cast<QCheckBox*>(dialog.FieldWidget("是否包含逻辑区段", "逻辑区段"));
+    ASSERT_NE(perSwitch, nullptr);
+    ASSERT_NE(hasLogic, nullptr);
+    perSwitch->setText(QStringLiteral("5"));
     dialog.accept();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"请输入一个 0 至 4 之间的整数。"});
     // An empty field is refused with its name, not read as 0.
     ui.log.clear();
-    dialog.PerSwitchField()->setText(QString());
+    perSwitch->setText(QString());
     dialog.accept();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(
         ui.Messages("warning"),
         std::vector<std::string>{"输入的整数无效：逻辑区段 › 道岔包含的逻辑区段个数 “”不是整数"});
-    dialog.HasLogicBox()->setChecked(false);
-    EXPECT_FALSE(dialog.PerSwitchField()->isEnabled());
+    // Unchecked by the user, the box disables the count at once.
+    hasLogic->click();
+    EXPECT_FALSE(perSwitch->isEnabled());
 }
 
 }  // namespace

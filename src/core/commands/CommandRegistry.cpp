@@ -507,8 +507,42 @@ std::vector<CommandInfo> Build() {
          .positional = 1,
          .run = RunMainTrackCommand},
         {32796, "ID_BUTTON6", "鼠标", "主页", "控制", M, "", false},
-        {32912, "ID_BUTTON70", "设置", "主页", "数据", M, "", false, false, true},
-        {32909, "ID_BUTTONVER", "版本号", "主页", "数据", M, "", false, false, true},
+        {.id = cmd::kSettings,
+         .resource = "ID_BUTTON70",
+         .text = "设置",
+         .category = "主页",
+         .panel = "数据",
+         .target = M,
+         .needsStation = true,
+         .cliName = "settings",
+         .usage = "settings STATION.lcp [--set LABEL=VALUE ...] [--group GROUP] [--save]",
+         .help = "设置: shows the fields of \"全局设置\" (group, label, value) and takes values "
+                 "over as\n"
+                 "\"确定\" does: \"是否包含逻辑区段\" and the per-switch count are kept in the "
+                 "station file;\n"
+                 "its name, number and displays are not read back, and the track dimensions "
+                 "belong\n"
+                 "to the desktop program. A value the dialog refuses exits 1 without saving.",
+         .positional = 1,
+         .options = {{{"set"}, "LABEL=VALUE", "a field's new value (repeatable)"},
+                     {{"group"}, "GROUP", "the group of fields whose label stands in several"},
+                     kSaveOption}},
+        {.id = cmd::kVersion,
+         .resource = "ID_BUTTONVER",
+         .text = "版本号",
+         .category = "主页",
+         .panel = "数据",
+         .target = M,
+         .needsStation = true,
+         .cliName = "version",
+         .usage = "version STATION.lcp [--set 高位|中位|低位|编译号=N ...] [--save]",
+         .help = "版本号: shows the station's data version (its four bytes and as text) and sets "
+                 "bytes\n"
+                 "of it as the version dialog's \"确定\" does; a byte that is no number from 0 "
+                 "to 255\n"
+                 "exits 1 without saving.",
+         .positional = 1,
+         .options = {{{"set"}, "LABEL=VALUE", "a byte's new value (repeatable)"}, kSaveOption}},
         {.id = cmd::kNameFont,
          .resource = "ID_BUTTON49",
          .text = "大小端反转",

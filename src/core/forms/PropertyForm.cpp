@@ -23,7 +23,8 @@ bool PropertyForm::IsAmbiguous(std::string_view label) const {
 
 FormField& PropertyForm::Add(std::string group, std::string label, FormField::Kind kind,
                              std::vector<std::string> entries) {
-    fields_.push_back({std::move(group), std::move(label), kind, std::move(entries), {}, true});
+    fields_.push_back(
+        {std::move(group), std::move(label), kind, std::move(entries), {}, true, false});
     return fields_.back();
 }
 

@@ -29,6 +29,9 @@ struct FormField {
     std::vector<std::string> entries;  // a list's entries in order
     std::string value;
     bool enabled = true;
+    // The form's rules run when the field's text is edited too, not only
+    // when a check box or list changes.
+    bool live = false;
 
     bool Checked() const { return value == "1"; }
 };

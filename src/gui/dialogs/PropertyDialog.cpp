@@ -96,6 +96,9 @@ PropertyDialog::PropertyDialog(PropertyForm& form, QWidget* parent) : QDialog(pa
                 edit->setMinimumWidth(160);
                 // The space bar looks a name up instead of typing a space.
                 if (f.kind == FormField::Kind::Name) edit->installEventFilter(this);
+                if (f.live) {
+                    connect(edit, &QLineEdit::textEdited, this, [this, index] { RunRules(index); });
+                }
                 target->addRow(Q(f.label), edit);
                 w = edit;
                 break;
@@ -153,7 +156,8 @@ void PropertyDialog::Load() {
         QWidget* w = widgets_[i];
         const QString value = Q(fields[i].value);
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
-            edit->setText(value);
+            // The field being typed in keeps its cursor.
+            if (edit->text() != value) edit->setText(value);
         } else if (auto* box = qobject_cast<QAbstractButton*>(w); box && box->isCheckable()) {
             box->setChecked(fields[i].Checked());
         } else if (auto* list = qobject_cast<QComboBox*>(w)) {

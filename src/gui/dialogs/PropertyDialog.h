@@ -35,8 +35,8 @@ protected:
 private:
     void Store();
     void Load();
-    // A check box, radio button or list changed: the form's rules, then the
-    // fields as they are now.
+    // A check box, radio button or list changed, or a live field was typed
+    // in: the form's rules, then the fields as they are now.
     void RunRules(size_t index);
 
     PropertyForm& form_;

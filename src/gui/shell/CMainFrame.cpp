@@ -18,8 +18,10 @@
 #include "commands/CommandRegistry.h"
 #include "devices/DrawingValues.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/PropertyDialog.h"
 #include "dialogs/TableDialog.h"
 #include "document/NameFont.h"
+#include "forms/SettingsForms.h"
 #include "iotables/Generators.h"
 #include "iotables/TableNames.h"
 #include "shell/CVelkorApp.h"
@@ -380,8 +382,9 @@ void CMainFrame::OpenGlobalSettings(CChildFrame& child) {
     if (settingsEditor_) {
         chosen = settingsEditor_(current);
     } else {
-        GlobalSettingsDialog dialog(current, this);
-        if (dialog.exec() == QDialog::Accepted) chosen = dialog.Values();
+        GlobalSettingsForm form(current, app_.UI());
+        PropertyDialog dialog(form, this);
+        if (dialog.exec() == QDialog::Accepted) chosen = form.Values();
     }
     if (!chosen) return;
     const Size canvas = ApplyGlobalSettings(*chosen, child.Doc(), app_.Drawing().values);
@@ -453,10 +456,11 @@ void CMainFrame::ChooseNameFont(CChildFrame& child) {
 }
 
 void CMainFrame::OpenVersionDialog(CChildFrame& child) {
-    VersionDialog dialog(child.Doc().Settings().version, this);
+    DataVersionForm form(child.Doc().Settings().version, app_.UI());
+    PropertyDialog dialog(form, this);
     if (dialog.exec() != QDialog::Accepted) return;
     DocumentEdit edit(child.Doc(), "版本号", DocumentEdit::Scope::TablesAndSettings);
-    edit.Settings().version = dialog.Version();
+    edit.Settings().version = form.Version();
     edit.Commit();
 }
 
