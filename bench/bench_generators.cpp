@@ -18,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -65,7 +66,7 @@ fs::path StationPath(int objects) {
     doc.OnSaveDocument(path);
     // The ElementCode table from the station's element workbook, and the
     // Siemens code tables from it, as a designer builds them.
-    WriteElementTable(doc);
+    if (!WriteElementTable(doc)) std::cerr << "velkor-bench: 元素表.xls could not be written\n";
     std::vector<Row> rows;
     ReadElementWorkbook(dir / "元素表.xls", doc.Files(), rows);
     ImportElements(doc, rows, false);
@@ -90,18 +91,19 @@ const std::vector<Generator>& Generators() {
     static const std::vector<Generator> list = {
         {"Transfer",
          [](CVelkorDoc& d) {
-             TransferInputTablesInto(d, std::vector<bool>(6, true));
-             return true;
+             return TransferInputTablesInto(d, std::vector<bool>(6, true)).IsDone();
          },
          {}},
-        {"Validate", [](CVelkorDoc& d) { return ValidateInputTables(d); }, {}},
-        {"RepeatIo", [](CVelkorDoc& d) { return GenerateRepeatSectionRows(d); }, {}},
-        {"SiemensLogicTable", [](CVelkorDoc& d) { return GenerateSiemensLogicTable(d); }, {}},
+        {"Validate", [](CVelkorDoc& d) { return ValidateInputTables(d).IsDone(); }, {}},
+        {"RepeatIo", [](CVelkorDoc& d) { return GenerateRepeatSectionRows(d).IsDone(); }, {}},
+        {"SiemensLogicTable",
+         [](CVelkorDoc& d) { return GenerateSiemensLogicTable(d).IsDone(); },
+         {}},
         {"SiemensVirtualLogicTable",
-         [](CVelkorDoc& d) { return GenerateSiemensVirtualLogicTable(d); },
+         [](CVelkorDoc& d) { return GenerateSiemensVirtualLogicTable(d).IsDone(); },
          {}},
         {"HaldeVirtualLogicTable",
-         [](CVelkorDoc& d) { return GenerateHaldeVirtualLogicTable(d); },
+         [](CVelkorDoc& d) { return GenerateHaldeVirtualLogicTable(d).IsDone(); },
          {}},
         {"BuildCodes",
          [](CVelkorDoc& d) {
@@ -113,9 +115,11 @@ const std::vector<Generator>& Generators() {
              return BuildSwitchCode(d);
          },
          {}},
-        {"Ats", [](CVelkorDoc& d) { return GenerateAtsData(d); }, {"ATS"}},
-        {"Elements", [](CVelkorDoc& d) { return WriteElementTable(d); }, {"元素表.xls"}},
-        {"CheckFiles", [](CVelkorDoc& d) { return GenerateCheckFiles(d); }, {"CheckIOExcel"}},
+        {"Ats", [](CVelkorDoc& d) { return GenerateAtsData(d).IsDone(); }, {"ATS"}},
+        {"Elements", [](CVelkorDoc& d) { return WriteElementTable(d).IsDone(); }, {"元素表.xls"}},
+        {"CheckFiles",
+         [](CVelkorDoc& d) { return GenerateCheckFiles(d).IsDone(); },
+         {"CheckIOExcel"}},
     };
     return list;
 }

@@ -20,25 +20,28 @@ int CmdBuildCodes(Context& c) {
     if (table == "PhysicalSectionCode") {
         run = [](CVelkorDoc* doc, Interaction&) {
             CVelkorDoc& d = *doc;
-            if (!d.UI().AskYesNo(kAskBuildCodes)) return false;
-            // What the dialog's grid holds when it is closed.
+            if (!d.UI().AskYesNo(kAskBuildCodes)) return Outcome::Cancelled();
+            // What the dialog's grid holds when it is closed; the build says
+            // why it refuses as it goes.
             auto rows = BuildPhysicalSectionCode(d);
-            if (!rows) return false;
+            if (!rows) return std::move(Outcome().Refuse());
             TakePhysicalSectionCode(d, std::move(*rows));
-            return true;
+            return Outcome();
         };
     } else if (table == "TrackSectionCode") {
         run = [](CVelkorDoc* d, Interaction&) {
             BuildTrackSectionCode(*d);
-            return true;
+            return Outcome();
         };
     } else if (table == "CrossCode") {
         run = [](CVelkorDoc* d, Interaction&) {
             BuildCrossCode(*d);
-            return true;
+            return Outcome();
         };
     } else if (table == "SwitchCode") {
-        run = [](CVelkorDoc* d, Interaction&) { return BuildSwitchCode(*d); };
+        run = [](CVelkorDoc* d, Interaction&) {
+            return BuildSwitchCode(*d) ? Outcome() : std::move(Outcome().Refuse());
+        };
     } else {
         return c.Usage();
     }
@@ -68,8 +71,8 @@ int CmdCiZc(Context& c) {
     if (!doc) return 1;
     const std::string codes = c.args.Value("codes");
     const std::string devices = c.args.Value("devices");
-    const bool ok =
-        GenerateCiZcWorkbook(doc.get(), ui, [&](const char* prompt) -> std::optional<fs::path> {
+    const Outcome outcome =
+        GenerateCiZcWorkbook(doc.get(), [&](const char* prompt) -> std::optional<fs::path> {
             // The options answer the prompts; a prompt is said only
             // when its option is missing, which counts as 取消.
             const bool isCodes = std::string_view(prompt) == kMsgChooseCiZcCodes;
@@ -79,7 +82,7 @@ int CmdCiZc(Context& c) {
                     "，按取消处理）");
             return std::nullopt;
         });
-    return ok ? 0 : 1;
+    return ExitCode(Said(outcome, ui));
 }
 
 }  // namespace

@@ -290,7 +290,7 @@ int CmdValidate(Context& c) {
         }
         return faults.empty() ? 0 : 1;
     }
-    return ValidateInputTables(*doc) ? 0 : 1;
+    return ExitCode(Said(ValidateInputTables(*doc), ui));
 }
 
 // Backslash, tab, CR and LF written as \\, \t, \r and \n.

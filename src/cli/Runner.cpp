@@ -74,11 +74,15 @@ std::optional<TableId> TableArgument(const Context& c, const std::string& name) 
     return std::nullopt;
 }
 
+int ExitCode(const Outcome& outcome) { return outcome.IsDone() ? 0 : 1; }
+
 int RunOnStation(const Context& c, CliInteraction& ui, StationCommand run) {
     if (!c.Confirmed()) return 2;
     auto doc = OpenStation(c.Station(), ui);
     if (!doc) return 1;
-    if (!run(doc.get(), ui)) return 1;
+    const Outcome outcome = run(doc.get(), ui);
+    Say(outcome, ui);
+    if (!outcome) return ExitCode(outcome);
     return c.SaveIfAsked(*doc) ? 0 : 1;
 }
 

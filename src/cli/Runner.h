@@ -64,9 +64,13 @@ std::unique_ptr<CVelkorDoc> OpenStationToRead(
 // A whole-number option, or `def` when absent; nothing when malformed.
 std::optional<long> IntOption(const Args& a, const std::string& name, long def);
 
+// The exit code of an outcome: 0 done (whatever it warned about on the
+// way), 1 cancelled, refused or failed.
+int ExitCode(const Outcome& outcome);
+
 // Opens the station, runs the command's registered behaviour on it (after
-// --yes where it asks) and saves with --save: exit 0 when it completed,
-// whatever it warned about on the way, 1 when it failed or the save did.
+// --yes where it asks), says its messages and saves with --save when it was
+// done: the exit code of its outcome, 1 when the save failed.
 int RunOnStation(const Context& c, CliInteraction& ui, StationCommand run);
 
 // The table named on the command line, or a message listing the names.

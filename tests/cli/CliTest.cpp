@@ -523,6 +523,12 @@ TEST(CliAts, GenerationConversionAndFieldFilesFromTheCommandLine) {
     const std::string station = PathToUtf8(dir.Path() / "Demo.lcp");
     ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path())}).code, 0);
 
+    // Devices the tables lack are warned about; the transfer is still done.
+    const CliRun transfer = Cli({"transfer", station, "--yes"});
+    EXPECT_EQ(transfer.code, 0) << transfer.err;
+    EXPECT_NE(transfer.err.find("警告: 输入表中无此设备："), std::string::npos) << transfer.err;
+    EXPECT_NE(transfer.err.find("输入表数据生成完毕!"), std::string::npos) << transfer.err;
+
     EXPECT_EQ(Cli({"ats", station}).code, 2);  // asks: needs --yes
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ATS" / "AtsCmd.txt"));
     const CliRun ats = Cli({"ats", station, "--yes"});

@@ -23,4 +23,12 @@ private:
     DocumentEdit edit_;
 };
 
+// Runs a generator on the station and says its outcome on the station's
+// interaction, as the desktop program and velkor-cli do; true when done.
+// For the tests that look at the messages of several generators in turn.
+template <auto Generator>
+bool RunSaying(CVelkorDoc& doc) {
+    return Said(Generator(doc), doc.UI()).IsDone();
+}
+
 }  // namespace velkor::testing

@@ -183,28 +183,24 @@ AtsTextContent ParseAtsText(std::span<const uint8_t> text) {
     return out;
 }
 
-bool WriteAtsBinaryFiles(CVelkorDoc& doc, const std::vector<const AtsItem*>& commands,
-                         const std::vector<const AtsItem*>& indications,
-                         const std::vector<const AtsItem*>& logicSections, bool stopOnFailure) {
+Outcome WriteAtsBinaryFiles(CVelkorDoc& doc, const std::vector<const AtsItem*>& commands,
+                            const std::vector<const AtsItem*>& indications,
+                            const std::vector<const AtsItem*>& logicSections, bool stopOnFailure) {
     const fs::path folder = doc.Directory().Ats();
     const std::vector<const AtsItem*>* lists[3] = {&commands, &indications, &logicSections};
-    bool all = true;
+    Outcome out;
     for (int i = 0; i < 3; ++i) {
         const auto bytes = AtsBinaryFile(*lists[i], doc.Settings().version, CurrentTime());
         if (!doc.Files().WriteAtomic(folder / kFiles[i].binary, bytes)) {
-            doc.UI().Warning(WithCause(kMsgAtsSaveFailed, doc.Files()));
-            all = false;
-            if (stopOnFailure) return false;
+            out.Fail(Status::IoError(WithCause(kMsgAtsSaveFailed, doc.Files())));
+            if (stopOnFailure) return out;
         }
     }
-    return all;
+    return out;
 }
 
-bool ConvertAtsTextToBinary(CVelkorDoc& doc) {
-    if (doc.PathName().empty()) {
-        doc.UI().Warning(kMsgOpenStationFirst);
-        return false;
-    }
+Outcome ConvertAtsTextToBinary(CVelkorDoc& doc) {
+    if (doc.PathName().empty()) return Outcome::Refused(kMsgOpenStationFirst);
     const fs::path folder = doc.Directory().Ats();
     doc.Files().MakeDirs(folder);
     AtsTextContent read[3];
@@ -215,14 +211,13 @@ bool ConvertAtsTextToBinary(CVelkorDoc& doc) {
         std::string refused;
         const auto bytes = ReadAtMost(doc.Files(), folder / kFiles[i].text, kLargestText, refused);
         if (!bytes) {
-            doc.UI().Warning(
-                WithCause(kMsgAtsReadFailed, refused.empty() ? doc.Files().LastError() : refused));
-            return false;
+            if (!refused.empty()) return Outcome::Refused(WithCause(kMsgAtsReadFailed, refused));
+            return Outcome::Failed(
+                Status::IoError(WithCause(kMsgAtsReadFailed, doc.Files().LastError())));
         }
         read[i] = ParseAtsText(*bytes);
         if (read[i].lineTooLong || static_cast<int64_t>(read[i].items.size()) != read[i].expected) {
-            doc.UI().Warning(kFiles[i].countMessage);
-            return false;
+            return Outcome::Refused(kFiles[i].countMessage);
         }
     }
     std::vector<const AtsItem*> lists[3];
@@ -230,22 +225,17 @@ bool ConvertAtsTextToBinary(CVelkorDoc& doc) {
         for (const AtsItem& item : read[i].items) lists[i].push_back(&item);
     }
     OutputBatch batch(doc);
-    if (!WriteAtsBinaryFiles(doc, lists[0], lists[1], lists[2], true)) return false;
-    if (!batch.Commit()) {
-        doc.UI().Warning(WithCause(kMsgAtsSaveFailed, batch.Error()));
-        return false;
+    Outcome out = WriteAtsBinaryFiles(doc, lists[0], lists[1], lists[2], true);
+    if (out && !batch.Commit()) {
+        out.Fail(Status::IoError(WithCause(kMsgAtsSaveFailed, batch.Error())));
     }
-    return true;
+    return out;
 }
 
-bool RunAtsTextToBinaryCommand(CVelkorDoc* doc, Interaction& ui) {
-    const bool ok = doc && ConvertAtsTextToBinary(*doc);
-    if (ok) {
-        ui.Info(kMsgAtsConvertDone);
-    } else {
-        ui.Warning(kMsgAtsConvertFailed);
-    }
-    return ok;
+Outcome RunAtsTextToBinaryCommand(CVelkorDoc* doc, Interaction&) {
+    Outcome out = doc ? ConvertAtsTextToBinary(*doc) : Outcome().Refuse();
+    if (out) return std::move(out.Info(kMsgAtsConvertDone));
+    return std::move(out.Warning(kMsgAtsConvertFailed));
 }
 
 }  // namespace velkor

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Outcome.h"
 #include "document/Settings.h"
 #include "tables/AtsItem.h"
 
@@ -57,15 +58,16 @@ AtsTextContent ParseAtsText(std::span<const uint8_t> text);
 // Writes AtsCmd.bin, AtsShow.bin and LogicSection.bin into the ATS folder.
 // A file that cannot be written is reported with "保存ATS数据失败，无法打开文件";
 // the conversion stops there, the generation goes on with the next file.
-// True when all three were written.
-bool WriteAtsBinaryFiles(CVelkorDoc& doc, const std::vector<const AtsItem*>& commands,
-                         const std::vector<const AtsItem*>& indications,
-                         const std::vector<const AtsItem*>& logicSections, bool stopOnFailure);
+// Failed when one of the three could not be written.
+Outcome WriteAtsBinaryFiles(CVelkorDoc& doc, const std::vector<const AtsItem*>& commands,
+                            const std::vector<const AtsItem*>& indications,
+                            const std::vector<const AtsItem*>& logicSections, bool stopOnFailure);
 
 // "ATS文本转换成二进制": the three text files of the ATS folder, possibly edited
-// by hand, into the binary files. Messages as it goes; true on success.
-bool ConvertAtsTextToBinary(CVelkorDoc& doc);
+// by hand, into the binary files. Refused when a text file is missing or
+// damaged, failed when a file cannot be read or written.
+Outcome ConvertAtsTextToBinary(CVelkorDoc& doc);
 // The command 33006 around it: the outcome message, also without a document.
-bool RunAtsTextToBinaryCommand(CVelkorDoc* doc, Interaction& ui);
+Outcome RunAtsTextToBinaryCommand(CVelkorDoc* doc, Interaction& ui);
 
 }  // namespace velkor

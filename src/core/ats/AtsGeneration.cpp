@@ -270,14 +270,14 @@ std::vector<Sheet> WorkbookSheets(const AtsItemTables& t, const std::vector<AtsI
 // The rows of an .xls sheet.
 constexpr size_t kLargestSheetRows = 65536;
 
-bool WriteWorkbook(const CVelkorDoc& doc, const AtsItemTables& t,
-                   const std::vector<AtsItem>& logic) {
+Status WriteWorkbook(const CVelkorDoc& doc, const AtsItemTables& t,
+                     const std::vector<AtsItem>& logic) {
     ExcelHelper x(doc.Files());
     x.NewWorkbook();
     for (const Sheet& sheet : WorkbookSheets(t, logic)) WriteSheet(x, sheet.name, sheet.groups);
-    const bool saved = x.SaveAs(doc.Directory().Ats() / PathFromUtf8("码位表.xls"));
+    if (!x.SaveAs(doc.Directory().Ats() / PathFromUtf8("码位表.xls"))) return x.LastStatus();
     x.CloseWorkbook();
-    return saved;
+    return {};
 }
 
 std::vector<const AtsItem*> Const(const std::vector<AtsItem*>& items) {
@@ -286,12 +286,8 @@ std::vector<const AtsItem*> Const(const std::vector<AtsItem*>& items) {
 
 }  // namespace
 
-bool GenerateAtsData(CVelkorDoc& doc) {
-    Interaction& ui = doc.UI();
-    if (doc.PathName().empty()) {
-        ui.Warning(kMsgOpenStationFirst);
-        return false;
-    }
+Outcome GenerateAtsData(CVelkorDoc& doc) {
+    if (doc.PathName().empty()) return Outcome::Refused(kMsgOpenStationFirst);
     const AtsLookups lookups(doc);
     AtsItemTables t(lookups);
     GenerateCommands(doc, lookups, t);
@@ -312,63 +308,57 @@ bool GenerateAtsData(CVelkorDoc& doc) {
     // written.
     for (const auto& [name, items] : texts) {
         if (items->size() > kLargestAtsItems) {
-            ui.Warning(std::string(name) + " 将有 " + std::to_string(items->size()) +
-                       " 项，超出 ATS 文件能存的 " + std::to_string(kLargestAtsItems) +
-                       " 项，已取消生成。");
-            return false;
+            return Outcome::Refused(std::string(name) + " 将有 " + std::to_string(items->size()) +
+                                    " 项，超出 ATS 文件能存的 " + std::to_string(kLargestAtsItems) +
+                                    " 项，已取消生成。");
         }
     }
     for (const Sheet& sheet : WorkbookSheets(t, logicSections)) {
         if (sheet.Rows() > kLargestSheetRows) {
-            ui.Warning(std::string("码位表.xls 的工作表“") + sheet.name + "”将有 " +
-                       std::to_string(sheet.Rows()) + " 行，超出 .xls 工作表能存的 " +
-                       std::to_string(kLargestSheetRows) + " 行，已取消生成。");
-            return false;
+            return Outcome::Refused(std::string("码位表.xls 的工作表“") + sheet.name + "”将有 " +
+                                    std::to_string(sheet.Rows()) + " 行，超出 .xls 工作表能存的 " +
+                                    std::to_string(kLargestSheetRows) + " 行，已取消生成。");
         }
     }
     // Existing text files may hold the person's own edits: nothing is written
     // while any of the three is there, so the folder never ends up with text
     // files of two different runs.
     for (const auto& [name, items] : texts) {
-        if (doc.Files().Size(folder / name)) {
-            ui.Warning(kMsgAtsFileExists);
-            return false;
-        }
+        if (doc.Files().Size(folder / name)) return Outcome::Refused(kMsgAtsFileExists);
     }
     // The three texts, the workbook and the three binaries go in place
     // together or not at all: a failed run never leaves texts behind that
     // would stop the next one.
     OutputBatch batch(doc);
     const std::time_t now = CurrentTime();
-    bool all = true;
+    // Every file is tried, so that each one that cannot be written is
+    // named with the system's reason.
+    Outcome out;
     for (const auto& [name, items] : texts) {
         const std::string text = AtsTextFile(*items, doc.Settings().version, now);
         if (!doc.Files().WriteAtomic(
                 folder / name,
                 std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
-            ui.Warning(kMsgAtsSaveFailed);
-            all = false;
+            out.Fail(Status::IoError(WithCause(kMsgAtsSaveFailed, doc.Files())));
         }
     }
-    if (!WriteWorkbook(doc, t, logicSections)) {
-        ui.Warning(kMsgAtsSaveFailed);
-        all = false;
+    if (const Status s = WriteWorkbook(doc, t, logicSections); !s) {
+        out.Fail(Status::IoError(WithCause(kMsgAtsSaveFailed, s.Message())));
     }
-    if (!WriteAtsBinaryFiles(doc, Const(t.Commands()), Const(t.Indications()), Const(logic), false))
-        all = false;
-    if (all && !batch.Commit()) {
-        ui.Warning(WithCause(kMsgAtsSaveFailed, batch.Error()));
-        all = false;
+    out.Add(
+        WriteAtsBinaryFiles(doc, Const(t.Commands()), Const(t.Indications()), Const(logic), false));
+    if (out && !batch.Commit()) {
+        out.Fail(Status::IoError(WithCause(kMsgAtsSaveFailed, batch.Error())));
     }
-    // After a file that could not be written (already reported), the run
-    // does not claim to be complete.
-    if (all) ui.Info(kMsgAtsDone);
-    return all;
+    // After a file that could not be written, the run does not claim to be
+    // complete.
+    if (out) out.Info(kMsgAtsDone);
+    return out;
 }
 
-bool RunAtsGenerationCommand(CVelkorDoc* doc, Interaction& ui) {
-    if (!ui.AskYesNo(kAskAtsGeneration)) return false;
-    return doc ? GenerateAtsData(*doc) : false;
+Outcome RunAtsGenerationCommand(CVelkorDoc* doc, Interaction& ui) {
+    if (!ui.AskYesNo(kAskAtsGeneration)) return Outcome::Cancelled();
+    return doc ? GenerateAtsData(*doc) : Outcome::Refused(kMsgOpenStationFirst);
 }
 
 }  // namespace velkor

@@ -128,11 +128,8 @@ std::vector<uint8_t> MainTrackBinary(const std::vector<MainTrack>& tracks,
     return std::move(w.Data());
 }
 
-bool ConvertMainTrack(CVelkorDoc& doc) {
-    if (doc.PathName().empty()) {
-        doc.UI().Warning(kMsgOpenStationFirst);
-        return false;
-    }
+Outcome ConvertMainTrack(CVelkorDoc& doc) {
+    if (doc.PathName().empty()) return Outcome::Refused(kMsgOpenStationFirst);
     const fs::path folder = doc.Directory() / "MainTrack";
     doc.Files().MakeDirs(folder);
     // The count line and at most kMostMainTracks lines, each a count and
@@ -142,32 +139,23 @@ bool ConvertMainTrack(CVelkorDoc& doc) {
     std::string refused;
     const auto text = ReadAtMost(doc.Files(), folder / "MainTrack.txt", kLargestText, refused);
     if (!text) {
-        doc.UI().Warning(refused.empty() ? std::string(kMsgMainTrackMissing)
-                                         : WithCause(kMsgMainTrackFailed, refused));
-        return false;
+        return Outcome::Refused(refused.empty() ? std::string(kMsgMainTrackMissing)
+                                                : WithCause(kMsgMainTrackFailed, refused));
     }
     const MainTrackText read = ParseMainTrackText(*text);
-    if (read.error) {
-        doc.UI().Warning(read.error);
-        return false;
-    }
+    if (read.error) return Outcome::Refused(read.error);
     if (!doc.Files().WriteAtomic(
             folder / "MainTrack.bin",
             MainTrackBinary(read.tracks, doc.Settings().version, CurrentTime()))) {
-        doc.UI().Warning(kMsgMainTrackSaveFailed);
-        return false;
+        return Outcome::Failed(Status::IoError(kMsgMainTrackSaveFailed));
     }
-    return true;
+    return {};
 }
 
-bool RunMainTrackCommand(CVelkorDoc* doc, Interaction& ui) {
-    const bool ok = doc && ConvertMainTrack(*doc);
-    if (ok) {
-        ui.Info(kMsgMainTrackDone);
-    } else {
-        ui.Warning(kMsgMainTrackFailed);
-    }
-    return ok;
+Outcome RunMainTrackCommand(CVelkorDoc* doc, Interaction&) {
+    Outcome out = doc ? ConvertMainTrack(*doc) : Outcome().Refuse();
+    if (out) return std::move(out.Info(kMsgMainTrackDone));
+    return std::move(out.Warning(kMsgMainTrackFailed));
 }
 
 }  // namespace velkor

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Outcome.h"
 #include "document/Settings.h"
 
 namespace velkor {
@@ -46,8 +47,8 @@ std::vector<uint8_t> MainTrackBinary(const std::vector<MainTrack>& tracks,
                                      const DataVersion& version, std::time_t now);
 
 // "股道文本转换成二进制": MainTrack\MainTrack.txt into MainTrack\MainTrack.bin.
-bool ConvertMainTrack(CVelkorDoc& doc);
+Outcome ConvertMainTrack(CVelkorDoc& doc);
 // The command 33007 around it: the outcome message, also without a document.
-bool RunMainTrackCommand(CVelkorDoc* doc, Interaction& ui);
+Outcome RunMainTrackCommand(CVelkorDoc* doc, Interaction& ui);
 
 }  // namespace velkor

@@ -45,11 +45,8 @@ std::vector<uint8_t> ZedevBinary(const std::vector<ZedevSignal>& list) {
     return std::move(w.Data());
 }
 
-bool WriteZedevEzuraFiles(CVelkorDoc& doc) {
-    if (doc.PathName().empty()) {
-        doc.UI().Warning(kMsgOpenStationFirst);
-        return false;
-    }
+Outcome WriteZedevEzuraFiles(CVelkorDoc& doc) {
+    if (doc.PathName().empty()) return Outcome::Refused(kMsgOpenStationFirst);
     const auto signals = ZedevSignals(doc);
     // Up-line numbers run from 1001 and down-line numbers from 2001: past
     // 1,000 up-line signals, or past 65,535, two signals would share a number
@@ -60,15 +57,14 @@ bool WriteZedevEzuraFiles(CVelkorDoc& doc) {
     if (up > 64535 || down > 63535) {
         const bool upLine = up > 64535;
         const size_t row = upLine ? 64536 : up + 63536;
-        doc.UI().Warning(NumberTooLarge("ZedevEzura", row, "信号机编号", 65536, kLargestNumber));
-        return false;
+        return Outcome::Refused(
+            NumberTooLarge("ZedevEzura", row, "信号机编号", 65536, kLargestNumber));
     }
     if (up > 1000 && down > 0) {
-        doc.UI().Warning(
+        return Outcome::Refused(
             "ZedevEzura 第 1001 行的信号机编号将是 "
             "2001，与第一架下行信号机的编号相同（有下行信号机时"
             "上行信号机最多 1000 架），已取消。");
-        return false;
     }
     const fs::path folder = doc.Directory() / "ZedevEzura";
     doc.Files().MakeDirs(folder);
@@ -79,12 +75,8 @@ bool WriteZedevEzuraFiles(CVelkorDoc& doc) {
         std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     ok = doc.Files().WriteAtomic(folder / "ZedevEzura.bin", ZedevBinary(signals)) && ok;
     ok = ok && batch.Commit();
-    if (!ok) {
-        doc.UI().Warning(WithCause(kMsgZedevSaveFailed, batch.Error()));
-        return false;
-    }
-    doc.UI().Info(kMsgZedevDone);
-    return true;
+    if (!ok) return Outcome::Failed(Status::IoError(WithCause(kMsgZedevSaveFailed, batch.Error())));
+    return std::move(Outcome().Info(kMsgZedevDone));
 }
 
 }  // namespace velkor

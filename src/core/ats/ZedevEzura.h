@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Outcome.h"
+
 namespace velkor {
 
 class CVelkorDoc;
@@ -26,7 +28,7 @@ std::string ZedevText(const std::vector<ZedevSignal>& list);
 std::vector<uint8_t> ZedevBinary(const std::vector<ZedevSignal>& list);
 
 // The command 33008: ZedevEzura\ZedevEzura.txt and .bin. A file that cannot
-// be written is reported and the command does not claim success.
-bool WriteZedevEzuraFiles(CVelkorDoc& doc);
+// be written fails it; too many signals to number refuse it.
+Outcome WriteZedevEzuraFiles(CVelkorDoc& doc);
 
 }  // namespace velkor

@@ -90,12 +90,10 @@ std::u16string Before(const std::u16string& name, char16_t sep) {
 
 uint16_t CiZcRun::Number(std::u16string_view text) { return CellLeadingNumber(text); }
 
-bool CiZcRun::ReadWorkbook(const fs::path& file) {
+Outcome CiZcRun::ReadWorkbook(const fs::path& file) {
     ExcelHelper x(doc_.Files());
-    if (!x.OpenWorkbook(file)) {
-        doc_.UI().Warning(x.LastError());
-        return false;
-    }
+    if (!x.OpenWorkbook(file)) return Outcome::Failed(x.LastStatus());
+    Outcome out;
     const size_t count = x.Book()->sheets.size();
     for (size_t i = 1; i <= count; ++i) {
         x.SelectSheet(i);
@@ -109,7 +107,7 @@ bool CiZcRun::ReadWorkbook(const fs::path& file) {
         }
         if (done) continue;
         if (name == u"保护区段") {
-            ReadProtectionSheet(x);
+            ReadProtectionSheet(x, out);
         } else if (name == u"物理区段") {
             ReadPhysicalSheet(x);
         } else if (auto it = DeviceSheets().find(name); it != DeviceSheets().end()) {
@@ -117,7 +115,7 @@ bool CiZcRun::ReadWorkbook(const fs::path& file) {
         }
     }
     x.CloseWorkbook();
-    return true;
+    return out;
 }
 
 void CiZcRun::ReadCodeSheet(ExcelHelper& x, int kind, const std::vector<int>& columns) {
@@ -157,14 +155,14 @@ void CiZcRun::ReadDeviceSheet(ExcelHelper& x, int kind) {
     }
 }
 
-void CiZcRun::ReadProtectionSheet(ExcelHelper& x) {
+void CiZcRun::ReadProtectionSheet(ExcelHelper& x, Outcome& out) {
     auto& list = lists_[kZcProtectionSections];
     const bool matching = !list.empty();
     const auto byNumber = FirstByNumber(list);
     for (uint32_t r = 2; !x.GetCell(r, 1).empty(); ++r) {
         const uint16_t number = Number(x.GetCell(r, 1));
         const uint16_t k = Number(x.GetCell(r, 2));
-        if (k > 5) doc_.UI().Warning(kMsgAxleCountWrong);
+        if (k > 5) out.Warning(kMsgAxleCountWrong);
         std::vector<uint16_t> axles;
         for (uint32_t i = 0; i < std::min<uint32_t>(k, 5); ++i)
             axles.push_back(Number(x.GetCell(r, 3 + i)));
@@ -275,13 +273,9 @@ void CiZcRun::ResolveAddresses() {
     }
 }
 
-bool CiZcRun::FillInterfaceWorkbook(const fs::path& file) {
-    Interaction& ui = doc_.UI();
+Outcome CiZcRun::FillInterfaceWorkbook(const fs::path& file) {
     ExcelHelper x(doc_.Files());
-    if (!x.OpenWorkbook(file)) {
-        ui.Warning(x.LastError());
-        return false;
-    }
+    if (!x.OpenWorkbook(file)) return Outcome::Failed(x.LastStatus());
     const size_t count = x.Book()->sheets.size();
     // The first route of each name.
     std::unordered_map<std::u16string, size_t> routeByName;
@@ -333,46 +327,37 @@ bool CiZcRun::FillInterfaceWorkbook(const fs::path& file) {
             }
         }
     }
-    if (!x.SaveAs(file)) {
-        ui.Warning(x.LastError());
-        return false;
-    }
+    if (!x.SaveAs(file)) return Outcome::Failed(x.LastStatus());
     x.CloseWorkbook();
-    return true;
+    return {};
 }
 
-bool GenerateCiZcWorkbook(
-    CVelkorDoc* doc, Interaction& ui,
-    const std::function<std::optional<fs::path>(const char* prompt)>& choose) {
-    if (!doc) {
-        ui.Info(kMsgCiZcDone);
-        return true;
-    }
+Outcome GenerateCiZcWorkbook(
+    CVelkorDoc* doc, const std::function<std::optional<fs::path>(const char* prompt)>& choose) {
+    if (!doc) return std::move(Outcome().Info(kMsgCiZcDone));
+    Outcome out;
     CiZcRun run(*doc);
     // A chosen workbook that cannot be read stops the command before the
     // interface workbook is touched: filling it from half the inputs would
     // write codes that look right and are not. A cancelled choice goes on
     // without that workbook.
     for (const char* prompt : {kMsgChooseCiZcCodes, kMsgChooseDeviceNumbers}) {
-        if (const auto file = choose(prompt); file && !run.ReadWorkbook(*file)) return false;
+        if (const auto file = choose(prompt); file && !out.Add(run.ReadWorkbook(*file))) return out;
     }
     run.ResolveAddresses();
     if (doc->PathName().empty()) {
-        ui.Warning(std::string("车站尚未保存，没有“ZC_CI\\") + kCiZcWorkbookName +
-                   "”可填写：请先保存车站，并把接口码位表放入其ZC_CI文件夹。");
-        return false;
+        return out.Refuse(std::string("车站尚未保存，没有“ZC_CI\\") + kCiZcWorkbookName +
+                          "”可填写：请先保存车站，并把接口码位表放入其ZC_CI文件夹。");
     }
     const fs::path dir = doc->Directory() / "ZC_CI";
     doc->Files().MakeDirs(dir);
     const fs::path file = dir / PathFromUtf8(kCiZcWorkbookName);
     if (!doc->Files().Size(file)) {
-        ui.Warning("缺少接口码位表“" + PathToUtf8(file) +
-                   "”：请把它放入车站的ZC_CI文件夹后再生成。");
-        return false;
+        return out.Refuse("缺少接口码位表“" + PathToUtf8(file) +
+                          "”：请把它放入车站的ZC_CI文件夹后再生成。");
     }
-    if (!run.FillInterfaceWorkbook(file)) return false;
-    ui.Info(kMsgCiZcDone);
-    return true;
+    if (!out.Add(run.FillInterfaceWorkbook(file))) return out;
+    return std::move(out.Info(kMsgCiZcDone));
 }
 
 }  // namespace velkor

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Files.h"
+#include "common/Outcome.h"
 
 namespace velkor {
 
@@ -56,16 +57,15 @@ class CiZcRun {
 public:
     explicit CiZcRun(CVelkorDoc& doc) : doc_(doc) {}
 
-    // Reads the code sheets and device sheets a workbook holds.
-    // False, with a warning naming the file and the cause, when the
-    // workbook cannot be read.
-    bool ReadWorkbook(const fs::path& file);
+    // Reads the code sheets and device sheets a workbook holds. Failed,
+    // naming the file and the cause, when the workbook cannot be read.
+    Outcome ReadWorkbook(const fs::path& file);
     // The interlocking's address of every row, from the drawing.
     void ResolveAddresses();
     // Reads Z and the route list from the interface workbook, fills its
-    // sheets and saves it. False, with the reason told, when it cannot be
+    // sheets and saves it. Failed, with the reason, when it cannot be
     // read or written.
-    bool FillInterfaceWorkbook(const fs::path& file);
+    Outcome FillInterfaceWorkbook(const fs::path& file);
 
     const std::vector<InterfaceRow>& List(int kind) const { return lists_[kind]; }
     const std::vector<InterfaceRow>& Routes() const { return routes_; }
@@ -78,7 +78,7 @@ public:
 private:
     void ReadCodeSheet(ExcelHelper& x, int kind, const std::vector<int>& columns);
     void ReadDeviceSheet(ExcelHelper& x, int kind);
-    void ReadProtectionSheet(ExcelHelper& x);
+    void ReadProtectionSheet(ExcelHelper& x, Outcome& out);
     void ReadPhysicalSheet(ExcelHelper& x);
     // The physical section holding axle section `a` on ZC link `zc`.
     const InterfaceRow* PlaceAxle(uint16_t a, uint16_t zc) const;
@@ -96,9 +96,10 @@ private:
 
 // The whole command: the two prompts (`choose` answers each with a file, or
 // nothing for a cancelled dialog), the reading, the lookups, the interface
-// workbook of the station filled, then "生成Halde逻辑区段表". False when the
-// interface workbook is missing, unreadable or could not be saved.
-bool GenerateCiZcWorkbook(CVelkorDoc* doc, Interaction& ui,
-                          const std::function<std::optional<fs::path>(const char* prompt)>& choose);
+// workbook of the station filled, then "生成Halde逻辑区段表". Refused when
+// the interface workbook is missing, failed when an input workbook or the
+// interface workbook cannot be read or saved.
+Outcome GenerateCiZcWorkbook(
+    CVelkorDoc* doc, const std::function<std::optional<fs::path>(const char* prompt)>& choose);
 
 }  // namespace velkor

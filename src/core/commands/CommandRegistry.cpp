@@ -67,26 +67,29 @@ const PaletteEntry kPalette[] = {
 
 // The behaviour the desktop program and velkor-cli share, one function
 // per command.
-bool RunTransfer(CVelkorDoc* doc, Interaction&) { return TransferInputTables(*doc); }
-bool RunValidate(CVelkorDoc* doc, Interaction&) { return ValidateInputTables(*doc); }
-bool RunRepeatSectionIo(CVelkorDoc* doc, Interaction&) { return GenerateRepeatSectionRows(*doc); }
-bool RunCheckFiles(CVelkorDoc* doc, Interaction&) { return GenerateCheckFiles(*doc); }
-bool RunElementTable(CVelkorDoc* doc, Interaction&) { return WriteElementTable(*doc); }
-bool RunSiemensLogicTable(CVelkorDoc* doc, Interaction&) { return GenerateSiemensLogicTable(*doc); }
-bool RunSiemensVirtualTable(CVelkorDoc* doc, Interaction&) {
+Outcome RunTransfer(CVelkorDoc* doc, Interaction&) { return TransferInputTables(*doc); }
+Outcome RunValidate(CVelkorDoc* doc, Interaction&) { return ValidateInputTables(*doc); }
+Outcome RunRepeatSectionIo(CVelkorDoc* doc, Interaction&) {
+    return GenerateRepeatSectionRows(*doc);
+}
+Outcome RunCheckFiles(CVelkorDoc* doc, Interaction&) { return GenerateCheckFiles(*doc); }
+Outcome RunElementTable(CVelkorDoc* doc, Interaction&) { return WriteElementTable(*doc); }
+Outcome RunSiemensLogicTable(CVelkorDoc* doc, Interaction&) {
+    return GenerateSiemensLogicTable(*doc);
+}
+Outcome RunSiemensVirtualTable(CVelkorDoc* doc, Interaction&) {
     return GenerateSiemensVirtualLogicTable(*doc);
 }
-bool RunHaldeVirtualTable(CVelkorDoc* doc, Interaction&) {
+Outcome RunHaldeVirtualTable(CVelkorDoc* doc, Interaction&) {
     return GenerateHaldeVirtualLogicTable(*doc);
 }
-bool RunZedevEzura(CVelkorDoc* doc, Interaction&) { return WriteZedevEzuraFiles(*doc); }
-bool RunNotAdded(CVelkorDoc*, Interaction& ui) {
-    ui.Info("本功能未添加！");
-    return true;
+Outcome RunZedevEzura(CVelkorDoc* doc, Interaction&) { return WriteZedevEzuraFiles(*doc); }
+Outcome RunNotAdded(CVelkorDoc*, Interaction&) {
+    return std::move(Outcome().Info("本功能未添加！"));
 }
 // The two workbooks are asked for in turn, each prompt said first.
-bool RunCiZcWorkbook(CVelkorDoc* doc, Interaction& ui) {
-    return GenerateCiZcWorkbook(doc, ui, [&ui](const char* prompt) -> std::optional<fs::path> {
+Outcome RunCiZcWorkbook(CVelkorDoc* doc, Interaction& ui) {
+    return GenerateCiZcWorkbook(doc, [&ui](const char* prompt) -> std::optional<fs::path> {
         ui.Info(prompt);
         const auto file =
             ui.ChooseOpenFile("打开Excel文件", "Excel文件 (*.xls *.xlsx);;All Files (*)");

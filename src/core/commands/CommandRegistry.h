@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Outcome.h"
 #include "iotables/TableNames.h"
 
 namespace velkor {
@@ -33,9 +34,9 @@ inline const CliOption kYesOption{{"yes"}, nullptr, "answers Yes to the command'
 inline const CliOption kSaveOption{{"save"}, nullptr, "saves the station afterwards"};
 
 // Runs a command on the active station (null when none is open, for the
-// commands that say something even then); false when it failed or was
-// refused, after saying why.
-using StationCommand = bool (*)(CVelkorDoc* doc, Interaction& ui);
+// commands that say something even then), asking its questions on `ui`;
+// what it did and has to say is the outcome, which the caller shows.
+using StationCommand = Outcome (*)(CVelkorDoc* doc, Interaction& ui);
 
 struct CommandInfo {
     // The command number the ribbon, a menu or an accelerator sends; 0 for

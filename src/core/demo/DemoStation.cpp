@@ -449,7 +449,7 @@ void BuildDemoStation(CVelkorDoc& doc, const DemoOptions& options) {
         // (读取输入板). The signals whose button alone carries their name have
         // no row, so the named signals take theirs here rather than through
         // the transfer, which would report the unnamed ones.
-        TransferInputTablesInto(doc, {false, true, true, true, true, true});
+        Say(TransferInputTablesInto(doc, {false, true, true, true, true, true}), doc.UI());
         for (CADSignal* s : doc.ObjectsOf<CADSignal>()) {
             const Row* row = s->io.Name().empty() ? nullptr : doc.Io().FindByName(s->io.Name());
             if (!row || doc.Io().TableOf(row) != kSignalTable) continue;

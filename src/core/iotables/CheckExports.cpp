@@ -243,52 +243,46 @@ std::string CheckTextView(const CheckSheet& sheet) {
 
 namespace {
 // The text views of a step: each file in order until one exists already.
-bool WriteTextViews(CVelkorDoc& doc, const fs::path& dir, const std::vector<CheckSheet>& sheets,
-                    const char* existsMessage) {
+void WriteTextViews(CVelkorDoc& doc, const fs::path& dir, const std::vector<CheckSheet>& sheets,
+                    const char* existsMessage, Outcome& out) {
     doc.Files().MakeDirs(dir);
     for (const CheckSheet& s : sheets) {
         const fs::path file = dir / PathFromUtf8(s.name + ".txt");
         if (doc.Files().Size(file)) {
-            doc.UI().Warning(existsMessage);
-            return true;
+            out.Warning(existsMessage);
+            return;
         }
         const std::string text = CheckTextView(s);
         // A file that cannot be made is passed over.
         doc.Files().WriteAtomic(
             file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     }
-    return true;
 }
 }  // namespace
 
-bool GenerateCheckFiles(CVelkorDoc& doc) {
+Outcome GenerateCheckFiles(CVelkorDoc& doc) {
     const fs::path dir = doc.Directory() / "CheckIOExcel";
     const fs::path textDir = dir / "textView";
     // The workbooks and text views of one run go in place together.
     OutputBatch batch(doc);
     doc.Files().MakeDirs(dir);
-    bool ok = true;
+    Outcome out;
     const auto workbook = [&](const std::vector<CheckSheet>& sheets, const char* name) {
         const Status s = WriteCheckWorkbook(sheets, dir / PathFromUtf8(name), doc.Files());
-        if (!s) {
-            doc.UI().Warning(s.Message());
-            ok = false;
-        }
+        if (!s) out.Fail(s);
     };
     const auto inputSheets = InputTableSheets(doc.Io());
     workbook(inputSheets, "IO信息输入表.xls");
     workbook(DrawingIoSheets(doc), "站场信息IO表.xls");
-    WriteTextViews(doc, textDir, inputSheets, kMsgIoTextExists);
+    WriteTextViews(doc, textDir, inputSheets, kMsgIoTextExists, out);
     const auto siemens = SiemensSheets(doc.Codes());
     workbook(siemens, "西门子信息表.xls");
-    WriteTextViews(doc, textDir, siemens, kMsgSiemensTextExists);
-    if (!ok) return false;  // told already; nothing of this run is kept
+    WriteTextViews(doc, textDir, siemens, kMsgSiemensTextExists, out);
+    if (!out) return out;  // nothing of this run is kept
     if (!batch.Commit()) {
-        doc.UI().Warning(WithCause(kMsgChecksFailed, batch.Error()));
-        return false;
+        return out.Fail(Status::IoError(WithCause(kMsgChecksFailed, batch.Error())));
     }
-    doc.UI().Info(kMsgChecksDone);
-    return ok;
+    return std::move(out.Info(kMsgChecksDone));
 }
 
 std::vector<CheckMark> CheckMarks(const CVelkorDoc& doc) {

@@ -4,6 +4,7 @@
 
 #include "common/Files.h"
 #include "common/Geometry.h"
+#include "common/Outcome.h"
 #include "common/Painter.h"
 #include "common/Status.h"
 
@@ -48,9 +49,9 @@ std::string CheckTextView(const CheckSheet& sheet);
 
 // "生成校验数据表": the two IO workbooks and five text views, then the Siemens
 // workbook and six text views in CheckIOExcel of the station, with their
-// messages, ending with "IO校验表生成完毕！". False when a file could not be
+// messages, ending with "IO校验表生成完毕！". Failed when a file could not be
 // written.
-bool GenerateCheckFiles(CVelkorDoc& doc);
+Outcome GenerateCheckFiles(CVelkorDoc& doc);
 
 // The check view: beside each device its 地址号 and 按钮号; a device whose
 // IO name is "NO", empty or in no input table is flagged with the reason.

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Outcome.h"
+
 namespace velkor {
 
 class CVelkorDoc;
@@ -20,22 +22,23 @@ inline constexpr const char* kMsgValidationOk = "(^_^)";
 
 // "读取输入板": copies the relay addresses of the input tables into the
 // devices of the classes the person ticks, reporting devices not found.
-// Returns false when the person stopped it before it ran.
-bool TransferInputTables(CVelkorDoc& doc);
+// Cancelled when the person stopped it before it ran; the devices not
+// found are its warnings.
+Outcome TransferInputTables(CVelkorDoc& doc);
 // The transfer itself, for the classes ticked in the six boxes (信号机, 区段,
-// 道岔, 表示灯, 按钮, 车站), without questions or messages.
-void TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes);
+// 道岔, 表示灯, 按钮, 车站), without questions: the devices not found.
+Outcome TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes);
 // The same with the row lookup given: any lookup that finds what
 // IoTables::FindByName finds gives the same result.
 using RowLookup = std::function<const Row*(std::u16string_view name)>;
-void TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes,
-                             const RowLookup& names);
+Outcome TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes,
+                                const RowLookup& names);
 
 // "校验数据": reports the table files that were missing or damaged when the
 // station was opened, else the first fault of the input tables (after the
-// continuity message, which does not stop it) or "(^_^)". Returns true when
-// the tables are sound: no fault at all was found.
-bool ValidateInputTables(CVelkorDoc& doc);
+// continuity message, which does not stop it) or "(^_^)". Done when the
+// tables are sound (no fault at all), else refused with the faults said.
+Outcome ValidateInputTables(CVelkorDoc& doc);
 
 // One fault that "校验数据" finds: its message as the message box says it,
 // the row it concerns and the row it conflicts with (input-table index and

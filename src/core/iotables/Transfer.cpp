@@ -42,14 +42,13 @@ void CopyNumbers(const Row& row, IORecord& r) {
     r.bit = row.U16(io::kBit);
 }
 
-void SwitchStep(CVelkorDoc& doc, const RowLookup& names, RailSwitch& sw, bool logic) {
+void SwitchStep(CVelkorDoc& doc, const RowLookup& names, RailSwitch& sw, bool logic, Outcome& out) {
     std::u16string s = sw.switchSection.Name();
     if (logic) s = RemoveLogicSuffix(s);
     const Row* row = names(s);
     if (!row) {
         for (IORecord& r : sw.logic) ResetRecord(r);
-        doc.UI().Warning(
-            Format("输入表中没有找到道岔区段：%s，所属道岔：%s", s, sw.nameLabel.text));
+        out.Warning(Format("输入表中没有找到道岔区段：%s，所属道岔：%s", s, sw.nameLabel.text));
         ResetRecord(sw.switchSection);
         return;
     }
@@ -64,7 +63,7 @@ void SwitchStep(CVelkorDoc& doc, const RowLookup& names, RailSwitch& sw, bool lo
         if (const Row* found = names(r.Name())) {
             CopyNumbers(*found, r);
         } else {
-            doc.UI().Warning(Format("道岔的逻辑区段%s 未找到IO信息，请修改！", r.Name()));
+            out.Warning(Format("道岔的逻辑区段%s 未找到IO信息，请修改！", r.Name()));
             ResetRecord(r);
         }
     }
@@ -79,7 +78,7 @@ std::u16string DeviceDescription(const CADDevice& d) {
                     std::to_string(r.top) + ")");
 }
 
-void DeviceStep(CVelkorDoc& doc, const RowLookup& names, CADDevice& d, bool logic) {
+void DeviceStep(CVelkorDoc& doc, const RowLookup& names, CADDevice& d, bool logic, Outcome& out) {
     const std::u16string name = d.io.Name();
     if (name == u"NO" || name == u" ") return;
     const Row* row = names(name);
@@ -89,7 +88,7 @@ void DeviceStep(CVelkorDoc& doc, const RowLookup& names, CADDevice& d, bool logi
         if (auto* sw = ExactlyAs<RailSwitch>(&d)) {
             for (IORecord& r : sw->logic) ResetRecord(r);
         }
-        doc.UI().Warning(Format("输入表中无此设备：%s", DeviceDescription(d)));
+        out.Warning(Format("输入表中无此设备：%s", DeviceDescription(d)));
         return;
     }
     CopyNumbers(*row, d.io);
@@ -105,7 +104,7 @@ void DeviceStep(CVelkorDoc& doc, const RowLookup& names, CADDevice& d, bool logi
             g->button2 = row->U16(io::kSignalButton2);
         }
     } else if (auto* sw = ExactlyAs<RailSwitch>(&d)) {
-        SwitchStep(doc, names, *sw, logic);
+        SwitchStep(doc, names, *sw, logic, out);
     } else if (ExactlyAs<CADButton>(&d) || ExactlyAs<CADDeLight>(&d)) {
         d.io.SetName(d.nameLabel.text);
     }
@@ -148,17 +147,18 @@ void PrefetchStep(const CVelkorDoc& doc, size_t i) {
 
 }  // namespace
 
-void TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes) {
+Outcome TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes) {
     // The tables do not change during the run: their names are indexed once.
     const IoNameIndex index(doc.Io());
     IoNameIndex::Cursor cursor;
-    TransferInputTablesInto(doc, boxes, [&index, &cursor](std::u16string_view name) {
+    return TransferInputTablesInto(doc, boxes, [&index, &cursor](std::u16string_view name) {
         return index.Find(name, cursor);
     });
 }
 
-void TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes,
-                             const RowLookup& names) {
+Outcome TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes,
+                                const RowLookup& names) {
+    Outcome out;
     const auto ticked = [&](Box b) {
         return static_cast<size_t>(b) < boxes.size() && boxes[static_cast<size_t>(b)];
     };
@@ -177,7 +177,7 @@ void TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes,
         } else if (auto* b = doc.ObjectAs<CADButton>(i)) {
             if (ticked(kButtons)) device = b;
         } else if (auto* lamp = doc.ObjectAs<CADDeLight>(i)) {
-            if (ticked(kLamps)) DeviceStep(doc, names, *lamp, logic);
+            if (ticked(kLamps)) DeviceStep(doc, names, *lamp, logic, out);
             // A device's step changes only the device itself, so raising the
             // 零散 buttons right after it gives what a second walk would.
             lamp->io.button = RaiseLingsanButton(lamp->io.button);
@@ -185,24 +185,21 @@ void TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes,
             for (CADButton& b : box->buttons) b.io.button = RaiseLingsanButton(b.io.button);
             for (CADDoor& d : box->doors) d.io.button = RaiseLingsanButton(d.io.button);
         }
-        if (device) DeviceStep(doc, names, *device, logic);
+        if (device) DeviceStep(doc, names, *device, logic, out);
     }
     edit.Commit();
+    return out;
 }
 
-bool TransferInputTables(CVelkorDoc& doc) {
-    if (!doc.UI().AskYesNo(kAskTransfer)) return false;
+Outcome TransferInputTables(CVelkorDoc& doc) {
+    if (!doc.UI().AskYesNo(kAskTransfer)) return Outcome::Cancelled();
     const std::vector<std::string> labels = {"  信号机", "  区段", "  道岔",
                                              "  表示灯", "  按钮", "  车站"};
     const auto boxes = doc.UI().ChooseOptions(kTransferOptionsTitle, labels,
                                               std::vector<bool>(labels.size(), false));
-    if (!boxes || boxes->size() != labels.size()) {
-        doc.UI().Warning(kMsgNoTransferOptions);
-        return false;
-    }
-    TransferInputTablesInto(doc, *boxes);
-    doc.UI().Info(kMsgTransferDone);
-    return true;
+    if (!boxes || boxes->size() != labels.size()) return Outcome::Refused(kMsgNoTransferOptions);
+    Outcome out = TransferInputTablesInto(doc, *boxes);
+    return std::move(out.Info(kMsgTransferDone));
 }
 
 }  // namespace velkor

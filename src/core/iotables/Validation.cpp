@@ -286,18 +286,20 @@ std::vector<ValidationFault> FindValidationFaults(CVelkorDoc& doc) {
     return all;
 }
 
-bool ValidateInputTables(CVelkorDoc& doc) {
-    Interaction& ui = doc.UI();
+Outcome ValidateInputTables(CVelkorDoc& doc) {
+    Outcome out;
     bool stopped = false;
     bool found = false;
     Walk(doc, [&](const ValidationFault& f) {
-        ui.Warning(f.message);
+        out.Warning(f.message);
         found = true;
         stopped = stopped || f.stops;
         return !f.stops;
     });
-    if (!stopped) ui.Info(kMsgValidationOk);
-    return !found;
+    if (!stopped) out.Info(kMsgValidationOk);
+    // A fault is a reason not to go on, even the one said and gone past.
+    if (found) out.Refuse();
+    return out;
 }
 
 }  // namespace velkor

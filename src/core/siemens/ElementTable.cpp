@@ -112,7 +112,7 @@ bool LogicSectionsInNameOrder(const IoTables& io) {
     return true;
 }
 
-bool WriteElementTable(CVelkorDoc& doc) {
+Outcome WriteElementTable(CVelkorDoc& doc) {
     const std::vector<ElementLine> lines = ElementLines(doc);
     ExcelHelper x(doc.Files());
     x.NewWorkbook(FromUtf8(kElementSheet));
@@ -132,11 +132,9 @@ bool WriteElementTable(CVelkorDoc& doc) {
         ++row;
     }
     if (!x.SaveAs(doc.Directory() / PathFromUtf8(kElementWorkbook))) {
-        doc.UI().Warning(x.LastError());
-        return false;
+        return Outcome::Failed(x.LastStatus());
     }
-    doc.UI().Info(kMsgElementsDone);
-    return true;
+    return std::move(Outcome().Info(kMsgElementsDone));
 }
 
 Status ReadElementWorkbook(const fs::path& file, FileStore& files, std::vector<Row>& rows) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/Files.h"
+#include "common/Outcome.h"
 #include "common/Status.h"
 #include "tables/IoTables.h"
 
@@ -31,8 +32,8 @@ std::vector<ElementLine> ElementLines(CVelkorDoc& doc);
 // True when the logic-section table is in that order already.
 bool LogicSectionsInNameOrder(const IoTables& io);
 // "生成元素表": `元素表.xls` in the station directory, then "元素表生成完毕!".
-// False when the workbook could not be written.
-bool WriteElementTable(CVelkorDoc& doc);
+// Failed when the workbook could not be written.
+Outcome WriteElementTable(CVelkorDoc& doc);
 
 // The rows of an element workbook's sheet "interface_elements" as ElementCode
 // rows (Serial_Num their position). A workbook without the sheet gives no

@@ -71,11 +71,6 @@ bool EndsWithSuffixLetter(const std::u16string& name) {
     return !name.empty() && name.back() >= u'A' && name.back() <= u'F';
 }
 
-void Finish(CVelkorDoc& doc, DocumentEdit& edit, const char* message) {
-    edit.Commit();
-    doc.UI().Info(message);
-}
-
 // A logic-section table is built apart and takes the table's place only when
 // it is whole: a refusal on the way leaves the table as it was, and the old
 // rows are not copied to be put back.
@@ -85,15 +80,17 @@ std::vector<Row> NewLogicTable(const CVelkorDoc& doc) {
     return rows;
 }
 
-void Finish(CVelkorDoc& doc, const char* editName, std::vector<Row> logic, const char* message) {
+Outcome Finish(CVelkorDoc& doc, const char* editName, std::vector<Row> logic, const char* message,
+               Outcome out = {}) {
     DocumentEdit(doc, editName, doc.Io().Table(kLogicSectionTable), std::move(logic)).Commit();
-    doc.UI().Info(message);
+    return std::move(out.Info(message));
 }
 
 }  // namespace
 
-bool GenerateRepeatSectionRows(CVelkorDoc& doc) {
-    if (!doc.UI().AskYesNo(kAskRepeatSections)) return false;
+Outcome GenerateRepeatSectionRows(CVelkorDoc& doc) {
+    if (!doc.UI().AskYesNo(kAskRepeatSections)) return Outcome::Cancelled();
+    Outcome out;
     DocumentEdit edit(doc, "生成复示逻辑区段IO", doc.Codes().Table(kTrackSectionCode));
     auto& table = edit.Table();
     // An empty table numbers the new rows from 0.
@@ -118,18 +115,19 @@ bool GenerateRepeatSectionRows(CVelkorDoc& doc) {
     int64_t n = last;
     for (size_t index : OrderByText(rows, kTsName, 16)) {
         Row& r = rows[index];
-        if (!NumberFits(doc.UI(), "TrackSectionCode", table.size() + 1, "逻辑区段编号", ++n,
+        if (!NumberFits(out, "TrackSectionCode", table.size() + 1, "逻辑区段编号", ++n,
                         kLargestNumber))
-            return false;
+            return out;
         r.SetU16(kTsNumber, static_cast<uint16_t>(n));
         table.push_back(std::move(r));
     }
-    Finish(doc, edit, kMsgRepeatSectionsDone);
-    return true;
+    edit.Commit();
+    return std::move(out.Info(kMsgRepeatSectionsDone));
 }
 
-bool GenerateSiemensLogicTable(CVelkorDoc& doc) {
-    if (!doc.UI().AskYesNo(kAskSiemensLogicTable)) return false;
+Outcome GenerateSiemensLogicTable(CVelkorDoc& doc) {
+    if (!doc.UI().AskYesNo(kAskSiemensLogicTable)) return Outcome::Cancelled();
+    Outcome out;
     std::vector<Row> logic = NewLogicTable(doc);
     Bits bits;
     for (const Row& t : doc.Codes().Table(kTrackSectionCode)) {
@@ -144,7 +142,7 @@ bool GenerateSiemensLogicTable(CVelkorDoc& doc) {
     }
     int64_t c = static_cast<int64_t>(doc.Codes().Table(kTrackSectionCode).size());
     const auto address = [&](Row& r) {
-        if (!NumberFits(doc.UI(), "LogicSection", logic.size() + 1, "地址号", c, kLargestAddress))
+        if (!NumberFits(out, "LogicSection", logic.size() + 1, "地址号", c, kLargestAddress))
             return false;
         r.SetU16(io::kAddress, static_cast<uint16_t>(c++));
         return true;
@@ -165,7 +163,7 @@ bool GenerateSiemensLogicTable(CVelkorDoc& doc) {
         } else {
             r.SetText(io::kLogicPhysicalName, 16, u"");
         }
-        if (!address(r)) return false;
+        if (!address(r)) return out;
         bits.Place(r);
         logic.push_back(std::move(r));
     }
@@ -174,21 +172,22 @@ bool GenerateSiemensLogicTable(CVelkorDoc& doc) {
         SetGbk(r, io::kName, 16, x.TextGbk(code::kName, code::kNameBytes));
         SetGbk(r, io::kLogicPhysicalName, 16, x.TextGbk(code::kName, code::kNameBytes));
         r.SetU16(io::kLogicPhysicalAddress, x.U16(code::kCrossSection));
-        if (!address(r)) return false;
+        if (!address(r)) return out;
         bits.Place(r);
         logic.push_back(std::move(r));
     }
-    Finish(doc, "生成逻辑区段表", std::move(logic), kMsgLogicTableDone);
-    return true;
+    return Finish(doc, "生成逻辑区段表", std::move(logic), kMsgLogicTableDone);
 }
 
-bool GenerateSiemensVirtualLogicTable(CVelkorDoc& doc) {
+Outcome GenerateSiemensVirtualLogicTable(CVelkorDoc& doc) {
+    // Said before the question, which it explains.
     doc.UI().Info(kMsgSiemensVirtual);
-    if (!doc.UI().AskYesNo(kAskVirtualLogicTable)) return false;
+    if (!doc.UI().AskYesNo(kAskVirtualLogicTable)) return Outcome::Cancelled();
+    Outcome out;
     std::vector<Row> logic = NewLogicTable(doc);
     Bits bits;
     const auto append = [&](const IORecord& rec, size_t address) {
-        if (!NumberFits(doc.UI(), "LogicSection", logic.size() + 1, "地址号",
+        if (!NumberFits(out, "LogicSection", logic.size() + 1, "地址号",
                         static_cast<int64_t>(address), kLargestAddress))
             return false;
         Row r = NewLogicRow();
@@ -202,23 +201,23 @@ bool GenerateSiemensVirtualLogicTable(CVelkorDoc& doc) {
         // cut there, and the message must name what the table has.
         const std::u16string name = r.Name();
         logic.push_back(std::move(r));
-        if (!EndsWithSuffixLetter(name)) doc.UI().Warning(ToUtf8(name) + kMsgMissingSuffix);
+        if (!EndsWithSuffixLetter(name)) out.Warning(ToUtf8(name) + kMsgMissingSuffix);
         return true;
     };
     const auto [sections, switches] = SectionsAndSwitches(doc);
     for (size_t i = 0; i < sections.size(); ++i) {
-        if (!append(sections[i]->io, i)) return false;
+        if (!append(sections[i]->io, i)) return out;
     }
     for (size_t j = 0; j < switches.size(); ++j) {
         if (switches[j]->switchSection.address == 0xFFFF) continue;
-        if (!append(switches[j]->switchSection, sections.size() + j)) return false;
+        if (!append(switches[j]->switchSection, sections.size() + j)) return out;
     }
-    Finish(doc, "生成虚拟逻辑区段表", std::move(logic), kMsgVirtualDone);
-    return true;
+    return Finish(doc, "生成虚拟逻辑区段表", std::move(logic), kMsgVirtualDone, std::move(out));
 }
 
-bool GenerateHaldeVirtualLogicTable(CVelkorDoc& doc) {
-    if (!doc.UI().AskYesNo(kAskVirtualLogicTable)) return false;
+Outcome GenerateHaldeVirtualLogicTable(CVelkorDoc& doc) {
+    if (!doc.UI().AskYesNo(kAskVirtualLogicTable)) return Outcome::Cancelled();
+    Outcome out;
     std::vector<Row> logic = NewLogicTable(doc);
     const auto [sections, switches] = SectionsAndSwitches(doc);
     // The physical address of a name: the first section of that IO name
@@ -300,9 +299,8 @@ bool GenerateHaldeVirtualLogicTable(CVelkorDoc& doc) {
     for (const auto* list : {&plain, &repeats}) {
         for (const auto& entry : byName(*list)) {
             const Virtual& v = (*list)[entry.at];
-            if (!NumberFits(doc.UI(), "LogicSection", logic.size() + 1, "地址号", a,
-                            kLargestAddress))
-                return false;
+            if (!NumberFits(out, "LogicSection", logic.size() + 1, "地址号", a, kLargestAddress))
+                return out;
             Row r = NewLogicRow();
             r.SetName(v.name);
             r.SetText(io::kLogicPhysicalName, 16, v.physical);
@@ -312,8 +310,7 @@ bool GenerateHaldeVirtualLogicTable(CVelkorDoc& doc) {
             logic.push_back(std::move(r));
         }
     }
-    Finish(doc, "生成虚拟逻辑区段表", std::move(logic), kMsgVirtualDone);
-    return true;
+    return Finish(doc, "生成虚拟逻辑区段表", std::move(logic), kMsgVirtualDone, std::move(out));
 }
 
 }  // namespace velkor

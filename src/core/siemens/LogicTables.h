@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "common/Outcome.h"
+
 namespace velkor {
 
 class CVelkorDoc;
@@ -22,13 +24,15 @@ inline constexpr const char* kMsgMissingSuffix = "名称缺少后缀，请检查
 // The GBK text without its last whole character (never half of a two-byte one).
 std::string DropLastGbkCharacter(const std::string& gbk);
 
+// Each is cancelled when the person says no to its question and refused,
+// with the table left as it was, when a number would not fit its field.
 // "生成复示逻辑区段IO": a TrackSectionCode row for every repeat section.
-bool GenerateRepeatSectionRows(CVelkorDoc& doc);
+Outcome GenerateRepeatSectionRows(CVelkorDoc& doc);
 // "生成逻辑区段表" (西门子数据): the logic-section table from the code tables.
-bool GenerateSiemensLogicTable(CVelkorDoc& doc);
+Outcome GenerateSiemensLogicTable(CVelkorDoc& doc);
 // "生成虚拟逻辑区段表" (西门子数据): a row per section and switch section.
-bool GenerateSiemensVirtualLogicTable(CVelkorDoc& doc);
+Outcome GenerateSiemensVirtualLogicTable(CVelkorDoc& doc);
 // "生成虚拟逻辑区段表" (自主数据): a row per distinct logic-section name.
-bool GenerateHaldeVirtualLogicTable(CVelkorDoc& doc);
+Outcome GenerateHaldeVirtualLogicTable(CVelkorDoc& doc);
 
 }  // namespace velkor

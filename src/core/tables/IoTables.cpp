@@ -214,11 +214,19 @@ std::string NumberTooLarge(std::string_view table, size_t row, std::string_view 
            std::to_string(largest) + "），已取消，表未改变。";
 }
 
-bool NumberFits(Interaction& ui, std::string_view table, size_t row, std::string_view field,
+bool NumberFits(Outcome& out, std::string_view table, size_t row, std::string_view field,
                 int64_t value, int64_t largest) {
     if (value <= largest) return true;
-    ui.Warning(NumberTooLarge(table, row, field, value, largest));
+    out.Refuse(NumberTooLarge(table, row, field, value, largest));
     return false;
+}
+
+bool NumberFits(Interaction& ui, std::string_view table, size_t row, std::string_view field,
+                int64_t value, int64_t largest) {
+    Outcome out;
+    const bool fits = NumberFits(out, table, row, field, value, largest);
+    Say(out, ui);
+    return fits;
 }
 
 IoNameIndex::IoNameIndex(const IoTables& t) {

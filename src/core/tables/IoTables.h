@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/NameIndex.h"
+#include "common/Outcome.h"
 #include "tables/RecordDesc.h"
 
 namespace velkor {
@@ -173,7 +174,10 @@ inline constexpr int64_t kLargestNumber = 0xFFFF;
 inline constexpr int64_t kLargestAddress = 0xFFFE;
 std::string NumberTooLarge(std::string_view table, size_t row, std::string_view field,
                            int64_t value, int64_t largest);
-// True when `value` fits; otherwise tells the user NumberTooLarge.
+// True when `value` fits; otherwise refuses `out` with NumberTooLarge.
+bool NumberFits(Outcome& out, std::string_view table, size_t row, std::string_view field,
+                int64_t value, int64_t largest);
+// The same said on `ui`, for the code-table builds that say as they go.
 bool NumberFits(Interaction& ui, std::string_view table, size_t row, std::string_view field,
                 int64_t value, int64_t largest);
 

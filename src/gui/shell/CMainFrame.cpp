@@ -369,7 +369,7 @@ void CMainFrame::RunStationCommand(const CommandInfo& command, CChildFrame* chil
     // The transfer rewrites the devices: the view lets go of the ones it
     // points at first.
     if (child && command.id == cmd::kReadInputBoard) child->View().ForgetObjects();
-    command.run(child ? &child->Doc() : nullptr, app_.UI());
+    Say(command.run(child ? &child->Doc() : nullptr, app_.UI()), app_.UI());
     if (!child) return;
     // The message box shows the first fault; the list, every one.
     if (command.id == cmd::kValidate) child->Validated(FindValidationFaults(child->Doc()));

@@ -149,7 +149,7 @@ TEST_P(AtsDemo, EveryFileAndTheWorkbookMatchTheRules) {
         Fixture(doc).Settings().logicSectionsPerSwitch = 1;
     }
     ASSERT_TRUE(doc.OnSaveDocument("/demo/Demo.lcp"));
-    ASSERT_TRUE(GenerateAtsData(doc));
+    ASSERT_TRUE(Said(GenerateAtsData(doc), doc.UI()));
     InstallClock({});
 
     const DemoAts d(doc);

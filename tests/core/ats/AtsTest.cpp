@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <functional>
 
 #include "ats/AtsFiles.h"
 #include "ats/AtsGeneration.h"
@@ -106,7 +110,7 @@ protected:
 };
 
 TEST_F(AtsStation, AnEmptyStationGetsOnlyTheFixedVocabularyThatNeedsNoDevice) {
-    ASSERT_TRUE(GenerateAtsData(doc));
+    ASSERT_TRUE(Said(GenerateAtsData(doc), doc.UI()));
     EXPECT_EQ(File("AtsCmd.txt"),
               "1\r\n" + std::string(kVersionLine) + G("1\t辅助\t9\t0x0040\r\n"));
     EXPECT_EQ(File("AtsShow.txt"),
@@ -131,7 +135,7 @@ TEST_F(AtsStation, AnEmptyStationGetsOnlyTheFixedVocabularyThatNeedsNoDevice) {
 
 TEST_F(AtsStation, TheWorkbookShowsTheGroupsUnderTheirTitles) {
     Button("ZDZ2", 0x0851, 7);
-    ASSERT_TRUE(GenerateAtsData(doc));
+    ASSERT_TRUE(Said(GenerateAtsData(doc), doc.UI()));
     Status error;
     const auto book =
         ReadXls(files.files.at(fs::path("/st/ATS") / PathFromUtf8("码位表.xls")), &error);
@@ -178,7 +182,7 @@ TEST_F(AtsStation, RowsNamedLikeRepeatsNoOrNothingTakeNoPart) {
         AddRow(kSectionTable, name, 1, 0x0030);
     }
     Signal("X1", 1);
-    ASSERT_TRUE(GenerateAtsData(doc));
+    ASSERT_TRUE(Said(GenerateAtsData(doc), doc.UI()));
     EXPECT_EQ(Lines("AtsCmd.txt")[0], "1");
     EXPECT_EQ(Lines("AtsShow.txt")[0], "2");
 }
@@ -198,7 +202,7 @@ TEST_F(AtsStation, SignalCommandsTheirButtonsAndUnnamedSignals) {
     s1->usageKind = 1;
     s1->nameLabel.text.clear();  // the label is empty: the button at 1 names it
     Button("S1按钮", 0x0110, 1);
-    ASSERT_TRUE(GenerateAtsData(doc));
+    ASSERT_TRUE(Said(GenerateAtsData(doc), doc.UI()));
     const auto cmd = Lines("AtsCmd.txt");
     ASSERT_GE(cmd.size(), 9u);
     EXPECT_EQ(cmd[0], "7");
@@ -238,7 +242,7 @@ TEST_F(AtsStation, SectionsOfASwitchTakeTheSwitchAndItsLogicSections) {
     AddRow(kLogicSectionTable, "3DGA", 13, 0);
     AddRow(kLogicSectionTable, "9DGF1", 14, 0);  // F second to last: a repeat
     AddRow(kLogicSectionTable, "NO", 15, 0);
-    ASSERT_TRUE(GenerateAtsData(doc));
+    ASSERT_TRUE(Said(GenerateAtsData(doc), doc.UI()));
     EXPECT_EQ(
         Lines("LogicSection.txt"),
         (std::vector<std::string>{"3", "V001.002.003.004\t2025-12-06 05:46:40", "1\t1\t17\t0x000B",
@@ -285,7 +289,7 @@ TEST_F(AtsStation, PlatformsFloodGatesAndTheirDeviceTypes) {
         gate->io.address = 0x21;
         gate->io.button = 0x0221;
     }
-    ASSERT_TRUE(GenerateAtsData(doc));
+    ASSERT_TRUE(Said(GenerateAtsData(doc), doc.UI()));
     const auto cmd = Lines("AtsCmd.txt");
     EXPECT_EQ(std::vector<std::string>(cmd.begin() + 2, cmd.end()),
               (std::vector<std::string>{"1\tFMG1\t11\t0x0221", "2\tNULL\t11\t0x0221",
@@ -319,7 +323,7 @@ TEST_F(AtsStation, AuxiliaryItemsAreMatchedAgainstTheButtonsOrRemoved) {
         (std::vector<std::string>{"52 总取消", "53 引导总锁", "61 远程", "63 引导总锁", "1 ZDZ1"}));
     EXPECT_EQ(fixed.auxiliaryCommands[3].ioCode, 0x0E42);
 
-    ASSERT_TRUE(GenerateAtsData(doc));
+    ASSERT_TRUE(Said(GenerateAtsData(doc), doc.UI()));
     const auto cmd = Lines("AtsCmd.txt");
     EXPECT_EQ(std::vector<std::string>(cmd.begin() + 2, cmd.end()),
               (std::vector<std::string>{"1\t总取消\t9\t0x0645", "2\t引导总锁\t9\t0x0745",
@@ -334,11 +338,11 @@ TEST_F(AtsStation, AuxiliaryItemsAreMatchedAgainstTheButtonsOrRemoved) {
 }
 
 TEST_F(AtsStation, ASecondRunIsRefusedAndTouchesNothing) {
-    ASSERT_TRUE(GenerateAtsData(doc));
+    ASSERT_TRUE(Said(GenerateAtsData(doc), doc.UI()));
     const auto before = files.files;
     InstallClock([] { return kNow + 3600; });
     ui.log.clear();
-    EXPECT_FALSE(GenerateAtsData(doc));
+    EXPECT_FALSE(Said(GenerateAtsData(doc), doc.UI()));
     EXPECT_EQ(ui.Messages("warning"),
               std::vector<std::string>{"ATS文件已存在，请先删除文件，才能重新生成！"});
     EXPECT_TRUE(ui.Messages("info").empty());
@@ -347,7 +351,7 @@ TEST_F(AtsStation, ASecondRunIsRefusedAndTouchesNothing) {
     files.files.erase(fs::path("/st/ATS/AtsCmd.txt"));
     files.files.erase(fs::path("/st/ATS/AtsShow.txt"));
     const auto rest = files.files;
-    EXPECT_FALSE(GenerateAtsData(doc));
+    EXPECT_FALSE(Said(GenerateAtsData(doc), doc.UI()));
     EXPECT_EQ(files.files, rest);
 }
 
@@ -356,11 +360,11 @@ TEST(AtsGeneration, NeedsAStationFileAndAnAnswer) {
     MemoryFileStore files;
     CVelkorDoc doc(ui, files);
     doc.OnNewDocument();
-    EXPECT_FALSE(GenerateAtsData(doc));
+    EXPECT_FALSE(Said(GenerateAtsData(doc), doc.UI()));
     EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"请先打开站场文件！"});
     ui.log.clear();
     ui.answers = {false};
-    EXPECT_FALSE(RunAtsGenerationCommand(&doc, ui));
+    EXPECT_FALSE(Said(RunAtsGenerationCommand(&doc, ui), ui));
     EXPECT_EQ(ui.log, (std::vector<ScriptedInteraction::Entry>{
                           {"question", "请确定是否需要重新生成本站ATS数据！"}}));
     EXPECT_TRUE(files.files.empty());
@@ -423,7 +427,7 @@ TEST_F(AtsConversion, TextFilesBecomeBinaryFilesWithTheStationsVersion) {
     Put("AtsCmd.txt", "0\r\nV009.009.009.009\t1999-01-01 00:00:00\r\n");
     Put("AtsShow.txt", "1\r\nV\r\n65\tNULL\t9\t0x0E42\r\n");
     Put("LogicSection.txt", "0\r\n");
-    ASSERT_TRUE(RunAtsTextToBinaryCommand(&doc, ui));
+    ASSERT_TRUE(Said(RunAtsTextToBinaryCommand(&doc, ui), ui));
     EXPECT_EQ(ui.Messages("info"), std::vector<std::string>{"ATS文件转换成bin文件，转换完毕！"});
     const std::string cmd = File("AtsCmd.bin");
     ASSERT_EQ(cmd.size(), 16u);
@@ -450,29 +454,29 @@ TEST_F(AtsConversion, ACountThatDisagreesOrAMissingFileWritesNothing) {
         Put("AtsCmd.txt", c.cmd);
         Put("AtsShow.txt", c.show);
         Put("LogicSection.txt", c.logic);
-        EXPECT_FALSE(RunAtsTextToBinaryCommand(&doc, ui));
+        EXPECT_FALSE(Said(RunAtsTextToBinaryCommand(&doc, ui), ui));
         EXPECT_EQ(ui.Messages("warning"),
                   (std::vector<std::string>{c.message, "ATS文件转换成bin文件，转换失败!"}));
         EXPECT_EQ(files.files.size(), 3u);  // no binary file
     }
     files.files.erase(fs::path("/st/ATS/AtsShow.txt"));
     ui.log.clear();
-    EXPECT_FALSE(RunAtsTextToBinaryCommand(&doc, ui));
+    EXPECT_FALSE(Said(RunAtsTextToBinaryCommand(&doc, ui), ui));
     EXPECT_EQ(ui.Messages("warning"),
               (std::vector<std::string>{"数据读取失败，无法打开文件！",
                                         "ATS文件转换成bin文件，转换失败!"}));
     ui.log.clear();
-    EXPECT_FALSE(RunAtsTextToBinaryCommand(nullptr, ui));
+    EXPECT_FALSE(Said(RunAtsTextToBinaryCommand(nullptr, ui), ui));
     EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"ATS文件转换成bin文件，转换失败!"});
 }
 
 TEST_F(AtsConversion, GeneratedTextConvertsToTheSameBinaryFiles) {
     AddRow(kSignalTable, "X1", 1, 0x0110);
     Signal("X1", 1);
-    ASSERT_TRUE(GenerateAtsData(doc));
+    ASSERT_TRUE(Said(GenerateAtsData(doc), doc.UI()));
     const std::string cmd = File("AtsCmd.bin"), show = File("AtsShow.bin"),
                       logic = File("LogicSection.bin");
-    ASSERT_TRUE(ConvertAtsTextToBinary(doc));
+    ASSERT_TRUE(Said(ConvertAtsTextToBinary(doc), doc.UI()));
     EXPECT_EQ(File("AtsCmd.bin"), cmd);
     EXPECT_EQ(File("AtsShow.bin"), show);
     EXPECT_EQ(File("LogicSection.bin"), logic);
@@ -484,7 +488,7 @@ protected:
         files.files[fs::path("/st/MainTrack/MainTrack.txt")] = Bytes(text);
         files.files.erase(fs::path("/st/MainTrack/MainTrack.bin"));
         ui.log.clear();
-        return RunMainTrackCommand(&doc, ui);
+        return Said(RunMainTrackCommand(&doc, ui), ui).IsDone();
     }
     std::string Binary() const {
         const auto it = files.files.find(fs::path("/st/MainTrack/MainTrack.bin"));
@@ -537,39 +541,66 @@ TEST_F(MainTrackFile, TheCountMustTakeTheFileToItsEnd) {
     }
     files.files.clear();
     ui.log.clear();
-    EXPECT_FALSE(RunMainTrackCommand(&doc, ui));
+    EXPECT_FALSE(Said(RunMainTrackCommand(&doc, ui), ui));
     EXPECT_EQ(ui.Messages("warning"),
               (std::vector<std::string>{"无法打开配置文件MainTrack.txt！",
                                         "股道文件转换成bin文件，转换失败!"}));
 }
 
 // A run that cannot write one of its files writes none of them, so the
-// next run is not refused with "ATS文件已存在".
+// next run is not refused with "ATS文件已存在". On a full disk every file
+// that cannot be written is named once, with the system's reason, and the
+// run is a failure (not a refusal).
 TEST_F(AtsStation, ARunThatCannotWriteEveryFileWritesNoneAndDoesNotBlockTheNext) {
-    struct Refusing : MemoryFileStore {
-        bool refuse = true;
+    struct Full : MemoryFileStore {
+        std::function<bool(const fs::path&)> refuses;
         std::optional<Staged> Stage(const fs::path& p, std::span<const uint8_t> b) override {
-            if (refuse && p.filename() == "LogicSection.bin") return std::nullopt;
-            return MemoryFileStore::Stage(p, b);
+            if (!refuses || !refuses(p)) return MemoryFileStore::Stage(p, b);
+            SetLastError(ENOSPC, p);
+            return std::nullopt;
         }
-    } refusing;
+    } full;
     ScriptedInteraction ui2;
-    CVelkorDoc other(ui2, refusing);
+    CVelkorDoc other(ui2, full);
     other.OnNewDocument();
     ASSERT_TRUE(other.OnSaveDocument("/st/S.lcp"));
-    const auto before = refusing.files;
+    const auto before = full.files;
+    const std::vector<std::string> outputs = {
+        kAtsCommandText, kAtsIndicationText, kAtsLogicText, "AtsCmd.bin",
+        "AtsShow.bin",   "LogicSection.bin", "码位表.xls"};
+
+    full.refuses = [](const fs::path& p) { return p.parent_path() == "/st/ATS"; };
+    const Outcome outcome = GenerateAtsData(other);
+    EXPECT_EQ(outcome.GetKind(), Outcome::Kind::kFailed);
+    EXPECT_EQ(outcome.GetStatus().GetCode(), Status::Code::kIoError);
+    EXPECT_EQ(full.files, before);
+    for (const Outcome::Message& m : outcome.Messages()) {
+        ASSERT_TRUE(m.warning) << m.text;
+        EXPECT_EQ(m.text.rfind(kMsgAtsSaveFailed, 0), 0u) << m.text;
+        EXPECT_NE(m.text.find(std::strerror(ENOSPC)), std::string::npos) << m.text;
+    }
+    for (const std::string& name : outputs) {
+        const std::string file = "/st/ATS/" + name;
+        EXPECT_EQ(std::count_if(outcome.Messages().begin(), outcome.Messages().end(),
+                                [&](const Outcome::Message& m) {
+                                    return m.text.find(file) != std::string::npos;
+                                }),
+                  1)
+            << name;
+    }
+
+    full.refuses = [](const fs::path& p) { return p.filename() == "LogicSection.bin"; };
     ui2.log.clear();
-    EXPECT_FALSE(GenerateAtsData(other));
-    EXPECT_EQ(refusing.files, before);
+    EXPECT_FALSE(Said(GenerateAtsData(other), other.UI()));
+    EXPECT_EQ(full.files, before);
     EXPECT_TRUE(ui2.Messages("info").empty());
 
-    refusing.refuse = false;
+    full.refuses = nullptr;
     ui2.log.clear();
-    EXPECT_TRUE(GenerateAtsData(other));
+    EXPECT_TRUE(Said(GenerateAtsData(other), other.UI()));
     EXPECT_EQ(ui2.Messages("info"), std::vector<std::string>{kMsgAtsDone});
-    for (const char* name : {kAtsCommandText, kAtsIndicationText, kAtsLogicText, "AtsCmd.bin",
-                             "AtsShow.bin", "LogicSection.bin", "码位表.xls"}) {
-        EXPECT_TRUE(refusing.files.count(fs::path("/st/ATS") / PathFromUtf8(name))) << name;
+    for (const std::string& name : outputs) {
+        EXPECT_TRUE(full.files.count(fs::path("/st/ATS") / PathFromUtf8(name))) << name;
     }
 }
 
@@ -577,7 +608,7 @@ TEST_F(AtsStation, ZedevEzuraNumbersUpLineThenDownLineSignals) {
     Signal("X2", 0x22, 4);
     Signal("S1", 0x11, 0);
     Signal("S3", 0x13, 3);
-    ASSERT_TRUE(WriteZedevEzuraFiles(doc));
+    ASSERT_TRUE(Said(WriteZedevEzuraFiles(doc), doc.UI()));
     EXPECT_EQ(ui.Messages("info"), std::vector<std::string>{"vu信号机文件生成完毕！"});
     EXPECT_EQ(Str(files.files.at("/st/ZedevEzura/ZedevEzura.txt")),
               "3\r\n1001\tS1\r\n1002\tS3\r\n2001\tX2\r\n");
@@ -590,7 +621,7 @@ TEST_F(AtsStation, ZedevEzuraNumbersUpLineThenDownLineSignals) {
 }
 
 TEST_F(AtsStation, ZedevEzuraWithoutSignalsAndWhenAFileCannotBeWritten) {
-    ASSERT_TRUE(WriteZedevEzuraFiles(doc));
+    ASSERT_TRUE(Said(WriteZedevEzuraFiles(doc), doc.UI()));
     EXPECT_EQ(Str(files.files.at("/st/ZedevEzura/ZedevEzura.txt")), "0\r\n");
     EXPECT_EQ(files.files.at("/st/ZedevEzura/ZedevEzura.bin").size(), 4u);
 
@@ -606,7 +637,7 @@ TEST_F(AtsStation, ZedevEzuraWithoutSignalsAndWhenAFileCannotBeWritten) {
     other.OnNewDocument();
     ASSERT_TRUE(other.OnSaveDocument("/st/S.lcp"));
     ui2.log.clear();
-    EXPECT_FALSE(WriteZedevEzuraFiles(other));
+    EXPECT_FALSE(Said(WriteZedevEzuraFiles(other), other.UI()));
     EXPECT_EQ(ui2.Messages("warning"),
               std::vector<std::string>{
                   "保存ZedevEzura数据失败，无法打开文件：无法写入：/st/ZedevEzura/ZedevEzura.bin"});
@@ -630,7 +661,7 @@ TEST_F(AtsStation, ListsLongerThanTheFilesHoldAreRefused) {
     const auto refused = [&](const char* message) {
         ui.answers = {true};
         ui.log.clear();
-        EXPECT_FALSE(RunAtsGenerationCommand(&doc, ui));
+        EXPECT_FALSE(Said(RunAtsGenerationCommand(&doc, ui), ui));
         EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{message});
         for (const auto& [path, bytes] : files.files)
             EXPECT_EQ(path.string().find("/st/ATS/"), std::string::npos) << path;
@@ -643,14 +674,14 @@ TEST_F(AtsStation, ListsLongerThanTheFilesHoldAreRefused) {
     Fixture(doc).Io().Table(kLogicSectionTable).pop_back();
     Fixture(doc).Io().Table(kLogicSectionTable).pop_back();
     ui.answers = {true};
-    EXPECT_TRUE(RunAtsGenerationCommand(&doc, ui));
+    EXPECT_TRUE(Said(RunAtsGenerationCommand(&doc, ui), ui));
 }
 
 // Up-line numbers start at 1001, down-line ones at 2001: a 1,001st up-line
 // signal would take the first down-line signal's number.
 TEST_F(AtsStation, ZedevEzuraRefusesUpLineNumbersThatReachTheDownLine) {
     for (int i = 0; i < 1001; ++i) Signal(("S" + std::to_string(i)).c_str(), 0x10, 0);
-    ASSERT_TRUE(WriteZedevEzuraFiles(doc));  // no down line: 2001 is free
+    ASSERT_TRUE(Said(WriteZedevEzuraFiles(doc), doc.UI()));  // no down line: 2001 is free
     const std::string text = Str(files.files.at("/st/ZedevEzura/ZedevEzura.txt"));
     EXPECT_NE(text.find("\r\n2001\tS1000\r\n"), std::string::npos);
 
@@ -658,7 +689,7 @@ TEST_F(AtsStation, ZedevEzuraRefusesUpLineNumbersThatReachTheDownLine) {
     files.files.erase("/st/ZedevEzura/ZedevEzura.bin");
     Signal("X1", 0x20, 4);
     ui.log.clear();
-    EXPECT_FALSE(WriteZedevEzuraFiles(doc));
+    EXPECT_FALSE(Said(WriteZedevEzuraFiles(doc), doc.UI()));
     EXPECT_EQ(ui.Messages("warning"),
               std::vector<std::string>{
                   "ZedevEzura 第 1001 行的信号机编号将是 2001，与第一架下行信号机的编号相同（有下行"

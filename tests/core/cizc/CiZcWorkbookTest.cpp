@@ -167,10 +167,12 @@ TEST_F(CiZc, FillsTheInterfaceWorkbookAndKeepsTheRest) {
     const fs::path template_ = MakeWorkbook(work, "interface", "xls", kInterface);
     fs::copy_file(template_, Interface());
     std::vector<std::string> prompts;
-    ASSERT_TRUE(GenerateCiZcWorkbook(&doc, ui, [&](const char* prompt) -> std::optional<fs::path> {
-        prompts.push_back(prompt);
-        return prompts.size() == 1 ? codes : devices;
-    }));
+    ASSERT_TRUE(Said(GenerateCiZcWorkbook(&doc,
+                                          [&](const char* prompt) -> std::optional<fs::path> {
+                                              prompts.push_back(prompt);
+                                              return prompts.size() == 1 ? codes : devices;
+                                          }),
+                     ui));
     EXPECT_EQ(prompts, (std::vector<std::string>{kMsgChooseCiZcCodes, kMsgChooseDeviceNumbers}));
     EXPECT_EQ(ui.Messages("info"), std::vector<std::string>{kMsgCiZcDone});
     const auto n = [](uint32_t v) { return std::to_string(v); };
@@ -223,8 +225,8 @@ TEST_F(CiZc, DeviceWorkbookFirstAddsRowsThenCodeRowsWithoutNames) {
     const fs::path codes = MakeWorkbook(work, "codes", "xlsx", kCodes);
     const fs::path devices = MakeWorkbook(work, "devices", "xls", kDevices);
     CiZcRun run(doc);
-    run.ReadWorkbook(devices);
-    run.ReadWorkbook(codes);
+    ASSERT_TRUE(run.ReadWorkbook(devices));
+    ASSERT_TRUE(run.ReadWorkbook(codes));
     const auto& switches = run.List(kZcSwitches);
     ASSERT_EQ(switches.size(), 4u);
     EXPECT_EQ(switches[0].name, u"1");
@@ -247,7 +249,7 @@ TEST_F(CiZc, SameNumberTwice) {
                                           {"7", "2", "2", "2", "2"}}},
                                         {"道岔", {{"编号", "名称"}, {"7", "P"}, {"7", "Q"}}}});
     CiZcRun run(doc);
-    run.ReadWorkbook(book);
+    ASSERT_TRUE(run.ReadWorkbook(book));
     const auto& switches = run.List(kZcSwitches);
     ASSERT_EQ(switches.size(), 2u);
     EXPECT_EQ(switches[0].name, u"Q");
@@ -256,10 +258,12 @@ TEST_F(CiZc, SameNumberTwice) {
 
 TEST_F(CiZc, MissingInterfaceWorkbookOrCancelledPromptsWriteNothing) {
     int asked = 0;
-    EXPECT_FALSE(GenerateCiZcWorkbook(&doc, ui, [&](const char*) -> std::optional<fs::path> {
-        ++asked;
-        return std::nullopt;  // both dialogs cancelled
-    }));
+    EXPECT_FALSE(Said(GenerateCiZcWorkbook(&doc,
+                                           [&](const char*) -> std::optional<fs::path> {
+                                               ++asked;
+                                               return std::nullopt;  // both dialogs cancelled
+                                           }),
+                      ui));
     EXPECT_EQ(asked, 2);
     ASSERT_EQ(ui.Messages("warning").size(), 1u);
     EXPECT_NE(ui.Messages("warning")[0].find(kCiZcWorkbookName), std::string::npos);
@@ -271,7 +275,7 @@ TEST_F(CiZc, MissingInterfaceWorkbookOrCancelledPromptsWriteNothing) {
     const fs::path template_ = MakeWorkbook(work, "interface", "xls", kInterface);
     fs::copy_file(template_, Interface());
     ui.log.clear();
-    EXPECT_TRUE(GenerateCiZcWorkbook(&doc, ui, [](const char*) { return std::nullopt; }));
+    EXPECT_TRUE(Said(GenerateCiZcWorkbook(&doc, [](const char*) { return std::nullopt; }), ui));
     ExcelHelper x;
     ASSERT_TRUE(x.OpenWorkbook(Interface()));
     ASSERT_TRUE(x.SelectSheet(u"道岔"));

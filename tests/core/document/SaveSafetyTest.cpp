@@ -62,7 +62,7 @@ TEST_F(SaveSafety, ADamagedTableIsReportedKeptBesideItsReplacementAndFailsValida
 
     // Validation names the file as a fault.
     ui.log.clear();
-    EXPECT_FALSE(ValidateInputTables(doc));
+    EXPECT_FALSE(Said(ValidateInputTables(doc), doc.UI()));
     ASSERT_EQ(ui.Messages("warning").size(), 1u);
     EXPECT_EQ(ui.Messages("warning")[0].rfind("表文件有误：" + cause, 0), 0u);
     EXPECT_TRUE(ui.Messages("info").empty());

@@ -121,7 +121,7 @@ TEST_F(CheckFiles, StationRowsLogicSheetAndASecondRun) {
 
     ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
     ui.log.clear();
-    ASSERT_TRUE(GenerateCheckFiles(doc));
+    ASSERT_TRUE(Said(GenerateCheckFiles(doc), doc.UI()));
     EXPECT_EQ(ui.Messages("info"), std::vector<std::string>{kMsgChecksDone});
     EXPECT_TRUE(ui.Messages("warning").empty());
     const auto sectionText = ReadBytes(Out("textView/区段IO信息表.txt"));
@@ -131,7 +131,7 @@ TEST_F(CheckFiles, StationRowsLogicSheetAndASecondRun) {
     // text files stay, and each text step says so once.
     Fixture(doc).Io().Table(kLogicSectionTable)[0].SetName(u"1DGB");
     ui.log.clear();
-    ASSERT_TRUE(GenerateCheckFiles(doc));
+    ASSERT_TRUE(Said(GenerateCheckFiles(doc), doc.UI()));
     EXPECT_EQ(ui.Messages("warning"),
               (std::vector<std::string>{kMsgIoTextExists, kMsgSiemensTextExists}));
     EXPECT_EQ(ReadBytes(Out("textView/区段IO信息表.txt")), sectionText);
@@ -349,7 +349,7 @@ void ExpectSameCells(const Cells& got, const Cells& want, const char* reader) {
 TEST_F(CheckFiles, DemoWorkbooksReadBackCellForCell) {
     BuildDemoStation(doc, {});
     ASSERT_TRUE(doc.OnSaveDocument(dir / "Demo.lcp"));
-    ASSERT_TRUE(GenerateCheckFiles(doc));
+    ASSERT_TRUE(Said(GenerateCheckFiles(doc), doc.UI()));
     const struct {
         const char* file;
         Cells expected;

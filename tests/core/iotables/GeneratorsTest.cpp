@@ -33,7 +33,7 @@ protected:
         ui.answers = {true};
         ui.options = {boxes};
         ui.log.clear();
-        ASSERT_TRUE(TransferInputTables(doc));
+        ASSERT_TRUE(Said(TransferInputTables(doc), doc.UI()));
     }
     template <typename T>
     T* Place(int code, Point a, Point b = {0, 0}, int choice = 0) {
@@ -119,10 +119,10 @@ TEST_F(Transfer, SignalSecondButtonComesFromASignalRowOnly) {
 
 TEST_F(Transfer, StoppedByNoOrCancel) {
     ui.answers = {false};
-    EXPECT_FALSE(TransferInputTables(doc));
+    EXPECT_FALSE(Said(TransferInputTables(doc), doc.UI()));
     ui.answers = {true};
     ui.options = {std::nullopt};
-    EXPECT_FALSE(TransferInputTables(doc));
+    EXPECT_FALSE(Said(TransferInputTables(doc), doc.UI()));
     EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"请先设置输入板属性！"});
 }
 
@@ -131,7 +131,7 @@ public:
     Validate() { doc.OnNewDocument(); }
     std::vector<std::string> Run() {
         ui.log.clear();
-        ValidateInputTables(doc);
+        Say(ValidateInputTables(doc), doc.UI());
         std::vector<std::string> out;
         for (const auto& e : ui.log) out.push_back(e.text);
         return out;

@@ -208,7 +208,7 @@ std::vector<std::string> Validation(const IoTables& tables) {
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
     Fixture(doc).Io() = tables;
-    ValidateInputTables(doc);
+    Say(ValidateInputTables(doc), doc.UI());
     std::vector<std::string> out;
     for (const auto& e : ui.log) out.push_back(e.text);
     return out;
@@ -314,11 +314,12 @@ TEST(IndexedLookups, TransferOfALargeStationIsThatOfThePlainWalk) {
             }
         }
         if (plain) {
-            TransferInputTablesInto(
-                doc, std::vector<bool>(6, true),
-                [&doc](std::u16string_view name) { return doc.Io().FindByName(name); });
+            Say(TransferInputTablesInto(
+                    doc, std::vector<bool>(6, true),
+                    [&doc](std::u16string_view name) { return doc.Io().FindByName(name); }),
+                ui);
         } else {
-            TransferInputTablesInto(doc, std::vector<bool>(6, true));
+            Say(TransferInputTablesInto(doc, std::vector<bool>(6, true)), ui);
         }
         const auto messages = ui.log;
         EXPECT_TRUE(doc.OnSaveDocument("/s/Demo.lcp"));

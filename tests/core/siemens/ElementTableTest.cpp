@@ -77,17 +77,17 @@ TEST_F(Elements, SortingTheLogicTableIsOneUndoStepAndASortedTableMakesNone) {
         return all;
     };
     EXPECT_FALSE(LogicSectionsInNameOrder(doc.Io()));
-    ASSERT_TRUE(WriteElementTable(doc));
+    ASSERT_TRUE(Said(WriteElementTable(doc), doc.UI()));
     EXPECT_EQ(names(), u"ABC");
     EXPECT_TRUE(LogicSectionsInNameOrder(doc.Io()));
-    ASSERT_TRUE(WriteElementTable(doc));
+    ASSERT_TRUE(Said(WriteElementTable(doc), doc.UI()));
     ASSERT_TRUE(doc.Undo());
     EXPECT_EQ(names(), u"BAC");
     EXPECT_FALSE(doc.Undo());
     // Saved in order, the station is not marked changed by writing the workbook.
     ASSERT_TRUE(doc.Redo());
     ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
-    ASSERT_TRUE(WriteElementTable(doc));
+    ASSERT_TRUE(Said(WriteElementTable(doc), doc.UI()));
     EXPECT_FALSE(doc.IsModified());
 }
 
@@ -204,7 +204,7 @@ TEST_F(Elements, DemoElementWorkbookReadBackByTwoReaders) {
     ASSERT_TRUE(doc.OnSaveDocument(dir / "Demo.lcp"));
     const std::vector<ElementLine> lines = ElementLines(doc);
     ASSERT_GT(lines.size(), 10u);
-    ASSERT_TRUE(WriteElementTable(doc));
+    ASSERT_TRUE(Said(WriteElementTable(doc), doc.UI()));
     const fs::path book = dir / PathFromUtf8(kElementWorkbook);
     const auto [rc, out] = testing::RunCommand(
         dir, "/usr/bin/python3 '" +

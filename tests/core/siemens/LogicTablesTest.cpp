@@ -16,6 +16,7 @@
 
 namespace velkor {
 using velkor::testing::Fixture;
+using velkor::testing::RunSaying;
 namespace {
 
 using testing::ScriptedInteraction;
@@ -64,7 +65,7 @@ TEST_F(Generation, RepeatSectionRowsSortedByNameAndNumberedOn) {
     Section(u"3GF", 6, u"3GFB");
     Section(u"5DG", 7, u"5DGF");  // F last: not a repeat section
     ui.answers = {true};
-    ASSERT_TRUE(GenerateRepeatSectionRows(doc));
+    ASSERT_TRUE(Said(GenerateRepeatSectionRows(doc), doc.UI()));
     const auto& t = doc.Codes().Table(kTrackSectionCode);
     ASSERT_EQ(t.size(), 3u);
     EXPECT_EQ(t[1].Text(2, 16), u"12GF");
@@ -77,14 +78,14 @@ TEST_F(Generation, RepeatSectionRowsSortedByNameAndNumberedOn) {
     EXPECT_EQ(ui.Messages("info"), std::vector<std::string>{"复示区段IO生成完毕！"});
 
     ui.answers = {false};
-    EXPECT_FALSE(GenerateRepeatSectionRows(doc));
+    EXPECT_FALSE(Said(GenerateRepeatSectionRows(doc), doc.UI()));
     EXPECT_EQ(t.size(), 3u);
 }
 
 TEST_F(Generation, RepeatSectionsOnAnEmptyTableStartAtZero) {
     Section(u"7DGF", 9, u"7DGFA");
     ui.answers = {true};
-    ASSERT_TRUE(GenerateRepeatSectionRows(doc));
+    ASSERT_TRUE(Said(GenerateRepeatSectionRows(doc), doc.UI()));
     ASSERT_EQ(doc.Codes().Table(kTrackSectionCode).size(), 1u);
     EXPECT_EQ(doc.Codes().Table(kTrackSectionCode)[0].U16(0), 0);
     EXPECT_EQ(doc.Codes().Table(kTrackSectionCode)[0].Text(22, 16), u"7DG");
@@ -111,7 +112,7 @@ TEST_F(Generation, SiemensLogicTableFromTheCodeTables) {
     Fixture(doc).Codes().Table(kCrossCode).push_back(x);
     Fixture(doc).Io().Append(kLogicSectionTable, IoTables::NewRow(kLogicSectionTable));  // replaced
     ui.answers = {true};
-    ASSERT_TRUE(GenerateSiemensLogicTable(doc));
+    ASSERT_TRUE(Said(GenerateSiemensLogicTable(doc), doc.UI()));
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"T1", u"T2", u"T3", u"5DG-1", u"NO", u"X1"}));
     const std::vector<std::pair<uint16_t, uint16_t>> wordBit = {{0, 0}, {0, 2}, {0, 4},
                                                                 {0, 6}, {1, 0}, {1, 2}};
@@ -137,7 +138,7 @@ TEST_F(Generation, SiemensVirtualTableFromSectionsAndSwitchSections) {
     Switch(u"w1", u"9DGA", 11);
     Switch(u"w2", u"9DGB", 12);
     ui.answers = {true};
-    ASSERT_TRUE(GenerateSiemensVirtualLogicTable(doc));
+    ASSERT_TRUE(Said(GenerateSiemensVirtualLogicTable(doc), doc.UI()));
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"1GA", u"1GB", u"5G", u"9DGA", u"9DGB"}));
     EXPECT_EQ(LogicRow(0).Text(io::kLogicPhysicalName, 16), u"1G");
     EXPECT_EQ(LogicRow(2).Text(io::kLogicPhysicalName, 16), u"5");
@@ -160,7 +161,7 @@ TEST_F(Generation, SiemensVirtualSuffixTestSeesTheNameTheRowHolds) {
     const char* plain = "SECTIONNAME12345";
     std::copy(plain, plain + 16, cutBefore->io.name.begin());
     ui.answers = {true};
-    ASSERT_TRUE(GenerateSiemensVirtualLogicTable(doc));
+    ASSERT_TRUE(Said(GenerateSiemensVirtualLogicTable(doc), doc.UI()));
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"SECTIONNAME1234", u"SECTIONNAME1234"}));
     EXPECT_EQ(ui.Messages("warning"),
               (std::vector<std::string>{"SECTIONNAME1234名称缺少后缀，请检查!",
@@ -176,7 +177,7 @@ TEST_F(Generation, HaldeVirtualTableOfDistinctLogicNames) {
     auto* w = Switch(u"1", u"1G", 12);
     w->logic[0].SetName(u"1GA");
     ui.answers = {true};
-    ASSERT_TRUE(GenerateHaldeVirtualLogicTable(doc));
+    ASSERT_TRUE(Said(GenerateHaldeVirtualLogicTable(doc), doc.UI()));
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"1DGA", u"1GA", u"3DGB", u"2DGFA"}));
     EXPECT_EQ(LogicRow(0).U16(io::kAddress), 0);
     EXPECT_EQ(LogicRow(0).Text(io::kLogicPhysicalName, 16), u"1DG");
@@ -188,7 +189,7 @@ TEST_F(Generation, HaldeVirtualTableOfDistinctLogicNames) {
     Fixture(doc).Settings().hasLogicSections = 0;
     Fixture(doc).Settings().logicSectionsPerSwitch = 0;
     ui.answers = {true};
-    ASSERT_TRUE(GenerateHaldeVirtualLogicTable(doc));
+    ASSERT_TRUE(Said(GenerateHaldeVirtualLogicTable(doc), doc.UI()));
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"1DGA", u"3DGB", u"2DGFA"}));
     EXPECT_EQ(LogicRow(0).Text(io::kLogicPhysicalName, 16), u"1DGA");
 }
@@ -202,7 +203,7 @@ TEST_F(Generation, HaldeVirtualTableInTheOrderOfTheNames) {
         u"站台1A",     u"区间1A",    u"A",        u"SECTION10B",  u"SECTION1AB"};
     for (const std::u16string& name : names) Section(u"X", 1, name.c_str());
     ui.answers = {true};
-    ASSERT_TRUE(GenerateHaldeVirtualLogicTable(doc));
+    ASSERT_TRUE(Said(GenerateHaldeVirtualLogicTable(doc), doc.UI()));
     std::vector<std::u16string> sorted = names;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(Names(), sorted);
@@ -229,10 +230,10 @@ TEST(GenerationMarksTheStation, OnlyWhenItChangesTheTables) {
         bool (*run)(CVelkorDoc&);
     };
     const std::vector<Case> cases = {
-        {"repeat sections", &GenerateRepeatSectionRows},
-        {"Siemens logic table", &GenerateSiemensLogicTable},
-        {"Siemens virtual table", &GenerateSiemensVirtualLogicTable},
-        {"Halde virtual table", &GenerateHaldeVirtualLogicTable},
+        {"repeat sections", &RunSaying<GenerateRepeatSectionRows>},
+        {"Siemens logic table", &RunSaying<GenerateSiemensLogicTable>},
+        {"Siemens virtual table", &RunSaying<GenerateSiemensVirtualLogicTable>},
+        {"Halde virtual table", &RunSaying<GenerateHaldeVirtualLogicTable>},
         {"TrackSectionCode",
          [](CVelkorDoc& d) {
              BuildTrackSectionCode(d);

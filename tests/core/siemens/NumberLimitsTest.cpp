@@ -17,6 +17,7 @@
 
 namespace velkor {
 using velkor::testing::Fixture;
+using velkor::testing::RunSaying;
 namespace {
 
 using testing::ScriptedInteraction;
@@ -53,7 +54,7 @@ TEST_P(NumberLimits, PastTheFieldIsRefusedAndNothingChanges) {
     const IoTables io = doc.Io();
     const CodeTables codes = doc.Codes();
     ui.answers.assign(4, true);
-    EXPECT_FALSE(c.run(doc));
+    EXPECT_FALSE(c.run(doc));  // the generator's messages said
     const auto warnings = ui.Messages("warning");
     ASSERT_FALSE(warnings.empty());
     EXPECT_EQ(warnings.back(), c.message);
@@ -76,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     s->logic.SetName(i ? u"3GFA" : u"5GFA");
                 }
             },
-            GenerateRepeatSectionRows,
+            RunSaying<GenerateRepeatSectionRows>,
             "TrackSectionCode 第 3 行的逻辑区段编号将是 65536，超出该字段能存的范围（最大 "
             "65535），已取消，表未改变。"},
         // 生成逻辑区段表: the switch and crossing rows are numbered after the
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddRows(Fixture(doc).Codes().Table(kSwitchCode), 3,
                               [](size_t) { return CodeTables::NewRow(kSwitchCode); });
                   },
-                  GenerateSiemensLogicTable,
+                  RunSaying<GenerateSiemensLogicTable>,
                   "LogicSection 第 65536 行的地址号将是 65535，超出该字段能存的范围（最大 "
                   "65534），已取消，表未改变。"},
         // 创建码位表 PhysicalSectionCode: a run's 终止编号 counts on.
@@ -134,7 +135,7 @@ TEST(NumberLimitsReached, LogicTableOfManyRowsKeepsCounting) {
     AddRows(Fixture(doc).Codes().Table(kTrackSectionCode), 40000,
             [](size_t i) { return TrackRow(i, u"P"); });
     ui.answers = {true};
-    ASSERT_TRUE(GenerateSiemensLogicTable(doc));
+    ASSERT_TRUE(Said(GenerateSiemensLogicTable(doc), doc.UI()));
     const auto& logic = doc.Io().Table(kLogicSectionTable);
     ASSERT_EQ(logic.size(), 40000u);
     EXPECT_EQ(logic[32767].U16(io::kWord), 8191);
