@@ -163,7 +163,7 @@ int CmdRender(Context& c) {
         areaName == "display" ? Rect{0, 0, displays.cx, displays.cy} : StationBounds(*doc);
     std::string ext = target.extension().string();
     for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    bool ok = false;
+    Status written;
     if (ext == ".png") {
         // A picture of a far-flung (or damaged) station could need more
         // memory than a machine has: such a picture is refused up front.
@@ -188,22 +188,25 @@ int CmdRender(Context& c) {
         }
         // Qt writes the file itself; go through a temporary file and rename.
         const fs::path tmp = fs::path(target).concat(".velkor-tmp.png");
-        ok = image.save(QString::fromStdString(PathToUtf8(tmp)), "PNG");
         std::error_code ec;
-        if (ok) fs::rename(tmp, target, ec);
-        ok = ok && !ec;
-        if (!ok) fs::remove(tmp, ec);
+        if (!image.save(QString::fromStdString(PathToUtf8(tmp)), "PNG")) {
+            written = Status::IoError("Qt could not write the PNG picture：" + PathToUtf8(tmp));
+        } else if (fs::rename(tmp, target, ec); ec) {
+            written = Status::IoError(ec.message() + "：" + PathToUtf8(target));
+        }
+        if (!written) fs::remove(tmp, ec);
     } else {
         SvgPainter painter(area, doc->Drawing().Metrics());
         PaintBackground(painter, *doc, grid, doc->Drawing().values.gridSpacing, &area);
         PaintObjects(painter, *doc);
         PaintCheckMarks(painter, marks);
         const std::string svg = painter.Finish();
-        ok = WriteFileAtomic(target,
-                             std::span(reinterpret_cast<const uint8_t*>(svg.data()), svg.size()));
+        written = WriteFileAtomic(
+            target, std::span(reinterpret_cast<const uint8_t*>(svg.data()), svg.size()));
     }
-    if (!ok) {
-        c.err << "velkor-cli: cannot write " << out->second << '\n';
+    if (!written) {
+        // The message names the file with what the system said.
+        c.err << "velkor-cli: cannot write the picture: " << written.Message() << '\n';
         return 1;
     }
     return 0;

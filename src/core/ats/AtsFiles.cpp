@@ -191,8 +191,8 @@ Outcome WriteAtsBinaryFiles(CVelkorDoc& doc, const std::vector<const AtsItem*>& 
     Outcome out;
     for (int i = 0; i < 3; ++i) {
         const auto bytes = AtsBinaryFile(*lists[i], doc.Settings().version, CurrentTime());
-        if (!doc.Files().WriteAtomic(folder / kFiles[i].binary, bytes)) {
-            out.Fail(Status::IoError(WithCause(kMsgAtsSaveFailed, doc.Files())));
+        if (const Status s = doc.Files().WriteAtomic(folder / kFiles[i].binary, bytes); !s) {
+            out.Fail(Status::IoError(WithCause(kMsgAtsSaveFailed, s.Message())));
             if (stopOnFailure) return out;
         }
     }

@@ -336,10 +336,11 @@ Outcome GenerateAtsData(CVelkorDoc& doc) {
     Outcome out;
     for (const auto& [name, items] : texts) {
         const std::string text = AtsTextFile(*items, doc.Settings().version, now);
-        if (!doc.Files().WriteAtomic(
+        if (const Status s = doc.Files().WriteAtomic(
                 folder / name,
-                std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
-            out.Fail(Status::IoError(WithCause(kMsgAtsSaveFailed, doc.Files())));
+                std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+            !s) {
+            out.Fail(Status::IoError(WithCause(kMsgAtsSaveFailed, s.Message())));
         }
     }
     if (const Status s = WriteWorkbook(doc, t, logicSections); !s) {

@@ -70,13 +70,19 @@ Outcome WriteZedevEzuraFiles(CVelkorDoc& doc) {
     doc.Files().MakeDirs(folder);
     const std::string text = ZedevText(signals);
     OutputBatch batch(doc);
-    bool ok = doc.Files().WriteAtomic(
-        folder / "ZedevEzura.txt",
-        std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
-    ok = doc.Files().WriteAtomic(folder / "ZedevEzura.bin", ZedevBinary(signals)) && ok;
-    ok = ok && batch.Commit();
-    if (!ok) return Outcome::Failed(Status::IoError(WithCause(kMsgZedevSaveFailed, batch.Error())));
-    return std::move(Outcome().Info(kMsgZedevDone));
+    Outcome out;
+    for (const auto& [name, bytes] :
+         {std::pair{"ZedevEzura.txt", std::vector<uint8_t>(text.begin(), text.end())},
+          std::pair{"ZedevEzura.bin", ZedevBinary(signals)}}) {
+        if (const Status s = doc.Files().WriteAtomic(folder / name, bytes); !s) {
+            out.Fail(Status::IoError(WithCause(kMsgZedevSaveFailed, s.Message())));
+        }
+    }
+    if (out && !batch.Commit()) {
+        out.Fail(Status::IoError(WithCause(kMsgZedevSaveFailed, batch.Error())));
+    }
+    if (out) out.Info(kMsgZedevDone);
+    return out;
 }
 
 }  // namespace velkor

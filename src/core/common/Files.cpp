@@ -238,9 +238,11 @@ void PosixFileStore::SyncFolder(const fs::path& folder) {
 
 void PosixFileStore::Discard(const Staged& staged) { ::unlink(staged.temp.c_str()); }
 
-bool FileStore::WriteAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
-    auto staged = Stage(path, bytes);
-    return staged && Commit(*staged);
+Status FileStore::WriteAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
+    ClearLastError();
+    if (auto staged = Stage(path, bytes); staged && Commit(*staged)) return {};
+    // A store that does not say why still names the file.
+    return Status::IoError(LastError().empty() ? "无法写入：" + PathToUtf8(path) : LastError());
 }
 
 bool PosixFileStore::MakeDirs(const fs::path& dir) {
@@ -602,8 +604,9 @@ std::unique_ptr<ByteSource> RecoveredView::OpenRead(const fs::path& path) {
     return source;
 }
 
-bool RecoveredView::WriteAtomic(const fs::path& path, std::span<const uint8_t>) {
-    return Refuse(path);
+Status RecoveredView::WriteAtomic(const fs::path& path, std::span<const uint8_t>) {
+    Refuse(path);
+    return Status::IoError(LastError());
 }
 
 std::optional<FileStore::Staged> RecoveredView::Stage(const fs::path& path,
@@ -681,7 +684,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path) {
     return disk.Read(path);
 }
 
-bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
+Status WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
     PosixFileStore disk;
     return disk.WriteAtomic(path, bytes);
 }

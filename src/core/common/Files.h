@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/Bytes.h"
+#include "common/Status.h"
 
 namespace velkor {
 
@@ -42,8 +43,9 @@ public:
     virtual std::unique_ptr<ByteSource> OpenRead(const fs::path& path) = 0;
     // Writes the whole file or nothing: staged beside its target and
     // committed over the old file. On failure the previous file is untouched
-    // and no temporary is left.
-    virtual bool WriteAtomic(const fs::path& path, std::span<const uint8_t> bytes);
+    // and no temporary is left; the failure is an IoError with what the
+    // system said and the file ("No space left on device：/s/x86/Section.le").
+    virtual Status WriteAtomic(const fs::path& path, std::span<const uint8_t> bytes);
 
     // Two-phase form of WriteAtomic for saves that replace several files
     // together: stage every file first, then commit them all, so a failure
@@ -195,7 +197,7 @@ public:
     std::optional<std::vector<uint8_t>> ReadPrefix(const fs::path& path, size_t limit) override;
     std::optional<uint64_t> Size(const fs::path& path) override;
     std::unique_ptr<ByteSource> OpenRead(const fs::path& path) override;
-    bool WriteAtomic(const fs::path& path, std::span<const uint8_t> bytes) override;
+    Status WriteAtomic(const fs::path& path, std::span<const uint8_t> bytes) override;
     std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) override;
     bool Commit(const Staged& staged) override;
     void Discard(const Staged&) override {}
@@ -241,7 +243,7 @@ std::string WithCause(const std::string& message, const std::string& cause);
 // One file read or written on disk, for callers that hold no store of
 // their own (pictures, the recovery notes).
 std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path);
-bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes);
+Status WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes);
 
 // Whether a process other than this one runs with that id. A file naming
 // this process's own id was left by an earlier process that had the same

@@ -75,14 +75,15 @@ void StoreGroup(const TableFileContext& doc, const StationDir& dir,
                 const std::vector<std::pair<const RecordDesc*, const std::vector<Row>*>>& group) {
     for (const auto& [desc, rows] : group) {
         const fs::path le = dir.X86Atp() / (std::string(desc->name) + ".le");
-        if (!doc.Files().WriteAtomic(le, EncodeTableFile(*desc, *rows, false))) {
-            doc.UI().Warning(WithCause(kMsgSaveCodesFailed, doc.Files()));
+        if (const Status s = doc.Files().WriteAtomic(le, EncodeTableFile(*desc, *rows, false));
+            !s) {
+            doc.UI().Warning(WithCause(kMsgSaveCodesFailed, s.Message()));
         }
     }
     for (const auto& [desc, rows] : group) {
         const fs::path be = dir.PpcAtp() / (std::string(desc->name) + ".be");
-        if (!doc.Files().WriteAtomic(be, EncodeTableFile(*desc, *rows, true))) {
-            doc.UI().Warning(WithCause(kMsgSavePpcFailed, doc.Files()));
+        if (const Status s = doc.Files().WriteAtomic(be, EncodeTableFile(*desc, *rows, true)); !s) {
+            doc.UI().Warning(WithCause(kMsgSavePpcFailed, s.Message()));
         }
     }
 }

@@ -16,8 +16,12 @@ const char* const kLeNames[kInputTableCount] = {"Section.le",      "Switch.le", 
 const char* const kBeNames[kInputTableCount] = {"Section.be",      "Switch.be",  "Signal.be",
                                                 "LogicSection.be", "LingSan.be", "Station.be"};
 
-bool Write(const TableFileContext& doc, const fs::path& path, const std::vector<uint8_t>& bytes) {
-    return doc.Files().WriteAtomic(path, bytes);
+// Writes a table file; one that cannot be written is said with `failure`
+// and the system's reason (nothing said when `failure` is null).
+void Write(const TableFileContext& doc, const fs::path& path, const std::vector<uint8_t>& bytes,
+           const char* failure) {
+    const Status written = doc.Files().WriteAtomic(path, bytes);
+    if (!written && failure) doc.UI().Warning(WithCause(failure, written.Message()));
 }
 
 // A station without logic sections is saved without its logic-section table
@@ -94,10 +98,6 @@ std::string TableFileProblem(const RecordDesc& desc, uint64_t size, int64_t coun
 }
 }  // namespace
 
-std::string WithCause(const char* message, const FileStore& files) {
-    return WithCause(std::string(message), files.LastError());
-}
-
 bool ReadTableFile(const TableFileContext& doc, const StationDir& dir, const fs::path& relative,
                    const RecordDesc& desc, std::vector<Row>& rows, const Row* defaults,
                    std::string& cause) {
@@ -142,17 +142,13 @@ void SerializeInputTables(const TableFileContext& doc, const StationDir& dir, bo
         }
         for (int i = 0; i < kInputTableCount; ++i) {
             if (i == kLogicSectionTable && !logic) continue;
-            if (!Write(doc, dir.X86() / kLeNames[i],
-                       EncodeTableFile(InputRecordDesc(i), t.Table(i), false))) {
-                doc.UI().Warning(WithCause(kMsgSaveTablesFailed, doc.Files()));
-            }
+            Write(doc, dir.X86() / kLeNames[i],
+                  EncodeTableFile(InputRecordDesc(i), t.Table(i), false), kMsgSaveTablesFailed);
         }
         for (int i = 0; i < kInputTableCount; ++i) {
             if (i == kLogicSectionTable && !logic) continue;
-            if (!Write(doc, dir.Ppc() / kBeNames[i],
-                       EncodeTableFile(InputRecordDesc(i), t.Table(i), true))) {
-                doc.UI().Warning(WithCause(kMsgSavePpcFailed, doc.Files()));
-            }
+            Write(doc, dir.Ppc() / kBeNames[i],
+                  EncodeTableFile(InputRecordDesc(i), t.Table(i), true), kMsgSavePpcFailed);
         }
         return;
     }
@@ -176,11 +172,10 @@ void SerializeSectionCombinations(const TableFileContext& doc, const StationDir&
     if (storing) {
         // MutiSection.le failing to write says nothing: only the big-endian
         // file, which the field equipment loads, is reported.
-        Write(doc, dir.X86() / "MutiSection.le", EncodeTableFile(desc, doc.io.combinations, false));
-        if (!Write(doc, dir.Ppc() / "MutiSection.be",
-                   EncodeTableFile(desc, doc.io.combinations, true))) {
-            doc.UI().Warning(WithCause(kMsgSaveMutiBeFailed, doc.Files()));
-        }
+        Write(doc, dir.X86() / "MutiSection.le", EncodeTableFile(desc, doc.io.combinations, false),
+              nullptr);
+        Write(doc, dir.Ppc() / "MutiSection.be", EncodeTableFile(desc, doc.io.combinations, true),
+              kMsgSaveMutiBeFailed);
         return;
     }
     // A missing or damaged combination file is kept in the troubles only:
@@ -194,13 +189,10 @@ void SerializeAddressRelation(const TableFileContext& doc, const StationDir& dir
     const RecordDesc& desc = AddressRelationDesc();
     if (storing) {
         RebuildRelations(doc.io);
-        if (!Write(doc, dir.X86() / "Relation.le",
-                   EncodeTableFile(desc, doc.io.relations, false))) {
-            doc.UI().Warning(WithCause(kMsgSaveRelationFailed, doc.Files()));
-        }
-        if (!Write(doc, dir.Ppc() / "relation.be", EncodeTableFile(desc, doc.io.relations, true))) {
-            doc.UI().Warning(WithCause(kMsgSaveRelationBeFailed, doc.Files()));
-        }
+        Write(doc, dir.X86() / "Relation.le", EncodeTableFile(desc, doc.io.relations, false),
+              kMsgSaveRelationFailed);
+        Write(doc, dir.Ppc() / "relation.be", EncodeTableFile(desc, doc.io.relations, true),
+              kMsgSaveRelationBeFailed);
         return;
     }
     doc.io.relations.clear();

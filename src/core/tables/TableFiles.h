@@ -81,8 +81,6 @@ inline constexpr int64_t kMaxTableRecords = 1'000'000;
 bool ReadTableFile(const TableFileContext& doc, const StationDir& dir, const fs::path& relative,
                    const RecordDesc& desc, std::vector<Row>& rows, const Row* defaults,
                    std::string& cause);
-// A failed write's warning: the message, then what the system said.
-std::string WithCause(const char* message, const FileStore& files);
 
 // The routines the document runs around the station file.
 void SerializeInputTables(const TableFileContext& doc, const StationDir& dir, bool storing);

@@ -139,6 +139,7 @@ bool ExcelHelper::SaveAs(const fs::path& path) {
         }
     }
     if (!files_->WriteAtomic(path, WriteXls(*book_))) {
+        // The workbook is named already: the system's reason alone follows.
         status_ =
             Status::IoError("无法写入工作簿“" + PathToUtf8(path) + "”：" + SystemReason(*files_));
         return false;
