@@ -4,15 +4,17 @@
 
 #include "common/Text.h"
 #include "forms/FormFields.h"
+#include "forms/FormNames.h"
 #include "iotables/TableEditing.h"
 
 namespace velkor {
+
+using form_names::kFollows;
 
 namespace {
 constexpr const char* kStation = "车站号";
 constexpr const char* kName = "名称";
 constexpr const char* kButtonValid = "按钮是否有效";
-constexpr const char* kFollows = "显示名称与IO名称是否一致";
 constexpr const char* kDisplay = "显示名称";
 }  // namespace
 

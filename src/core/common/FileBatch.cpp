@@ -1,0 +1,359 @@
+// The files of one save put in place together through a journal, the
+// recovery of a save that was interrupted, and the view of a folder as that
+// recovery would leave it.
+#include "common/Files.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
+
+#include <set>
+#include <sstream>
+
+namespace velkor {
+
+namespace {
+constexpr const char* kJournalHeader = "velkor-journal 1";
+
+// Journal lines are tab-separated; a name keeps its tabs, line breaks and
+// percent signs as %09, %0A, %0D and %25.
+std::string Escape(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '%':
+                out += "%25";
+                break;
+            case '\t':
+                out += "%09";
+                break;
+            case '\n':
+                out += "%0A";
+                break;
+            case '\r':
+                out += "%0D";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string Unescape(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            out += static_cast<char>(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// A journal names each file by its place under the journal's folder, or in
+// full when it lies elsewhere.
+std::string JournalName(const fs::path& folder, const fs::path& file) {
+    const fs::path relative = file.lexically_relative(folder);
+    if (!relative.empty() && *relative.begin() != "..") return PathToUtf8(relative);
+    return PathToUtf8(fs::absolute(file));
+}
+
+fs::path FromJournalName(const fs::path& folder, const std::string& name) {
+    const fs::path p = PathFromUtf8(name);
+    return p.is_absolute() ? p : folder / p;
+}
+
+struct Journal {
+    long pid = 0;
+    bool complete = false;
+    std::vector<FileStore::Staged> files;
+};
+
+Journal ParseJournal(const fs::path& folder, const std::vector<uint8_t>& bytes) {
+    Journal j;
+    std::istringstream in(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    if (!std::getline(in, line) || line != kJournalHeader) return j;
+    while (std::getline(in, line)) {
+        if (line.rfind("pid\t", 0) == 0) {
+            j.pid = std::atol(line.c_str() + 4);
+        } else if (line.rfind("file\t", 0) == 0) {
+            const size_t tab = line.find('\t', 5);
+            if (tab == std::string::npos) return j;
+            const fs::path target = FromJournalName(folder, Unescape(line.substr(5, tab - 5)));
+            fs::path temp = target.parent_path() / PathFromUtf8(Unescape(line.substr(tab + 1)));
+            j.files.push_back({target, temp});
+        } else if (line.rfind("end\t", 0) == 0) {
+            j.complete = std::strtoul(line.c_str() + 4, nullptr, 10) == j.files.size();
+            return j;
+        } else {
+            return j;
+        }
+    }
+    return j;
+}
+}  // namespace
+
+FileBatch::FileBatch(FileStore& under, fs::path journalFolder)
+    : under_(under), folder_(std::move(journalFolder)) {}
+
+FileBatch::~FileBatch() { DiscardAll(); }
+
+const FileStore::Staged* FileBatch::Find(const fs::path& target) const {
+    for (auto it = staged_.rbegin(); it != staged_.rend(); ++it) {
+        if (it->target == target) return &*it;
+    }
+    return nullptr;
+}
+
+bool FileBatch::Fail(const std::string& error) {
+    if (!failed_) firstError_ = error;
+    failed_ = true;
+    lastError_ = error;
+    lastErrno_ = under_.LastErrno();
+    return false;
+}
+
+std::optional<std::vector<uint8_t>> FileBatch::Read(const fs::path& path) {
+    const Staged* s = Find(path);
+    return under_.Read(s ? s->temp : path);
+}
+
+std::optional<std::vector<uint8_t>> FileBatch::ReadPrefix(const fs::path& path, size_t limit) {
+    const Staged* s = Find(path);
+    return under_.ReadPrefix(s ? s->temp : path, limit);
+}
+
+void FileBatch::TakeUnderError() {
+    lastError_ = under_.LastError();
+    lastErrno_ = under_.LastErrno();
+}
+
+std::unique_ptr<ByteSource> FileBatch::OpenRead(const fs::path& path) {
+    const Staged* s = Find(path);
+    auto source = under_.OpenRead(s ? s->temp : path);
+    if (!source) TakeUnderError();
+    return source;
+}
+
+std::optional<uint64_t> FileBatch::Size(const fs::path& path) {
+    const Staged* s = Find(path);
+    auto size = under_.Size(s ? s->temp : path);
+    if (!size) TakeUnderError();
+    return size;
+}
+
+std::optional<FileStore::Staged> FileBatch::Stage(const fs::path& path,
+                                                  std::span<const uint8_t> bytes) {
+    under_.ClearLastError();
+    auto staged = under_.Stage(path, bytes);
+    if (!staged) {
+        Fail(under_.LastError().empty() ? "无法写入：" + PathToUtf8(path) : under_.LastError());
+        return std::nullopt;
+    }
+    // A file written twice in one batch: the last bytes count.
+    auto old = std::find_if(staged_.begin(), staged_.end(),
+                            [&](const Staged& s) { return s.target == path; });
+    if (old != staged_.end()) {
+        under_.Discard(*old);
+        staged_.erase(old);
+    }
+    staged_.push_back(*staged);
+    return staged;
+}
+
+std::optional<FileStore::Staged> FileBatch::StageCopy(const fs::path& from, const fs::path& to) {
+    under_.ClearLastError();
+    auto staged = under_.StageCopy(from, to);
+    if (!staged) {
+        Fail(under_.LastError().empty() ? "无法写入：" + PathToUtf8(to) : under_.LastError());
+        return std::nullopt;
+    }
+    staged_.push_back(*staged);
+    return staged;
+}
+
+bool FileBatch::Commit(const Staged& staged) { return Find(staged.target) != nullptr; }
+
+void FileBatch::Discard(const Staged& staged) {
+    auto it = std::find_if(staged_.begin(), staged_.end(),
+                           [&](const Staged& s) { return s.temp == staged.temp; });
+    if (it == staged_.end()) return;
+    under_.Discard(*it);
+    staged_.erase(it);
+}
+
+bool FileBatch::MakeDirs(const fs::path& dir) {
+    under_.ClearLastError();
+    if (under_.MakeDirs(dir)) return true;
+    return Fail(under_.LastError().empty() ? "无法建立文件夹：" + PathToUtf8(dir)
+                                           : under_.LastError());
+}
+
+size_t FileBatch::RemoveStaleTemporaries(const fs::path& folder) {
+    return under_.RemoveStaleTemporaries(folder);
+}
+
+bool FileBatch::Rename(const fs::path& from, const fs::path& to) { return under_.Rename(from, to); }
+bool FileBatch::Remove(const fs::path& path) { return under_.Remove(path); }
+void FileBatch::SyncFolder(const fs::path& folder) { under_.SyncFolder(folder); }
+
+void FileBatch::DiscardAll() {
+    for (const Staged& s : staged_) under_.Discard(s);
+    staged_.clear();
+}
+
+bool FileBatch::CommitAll() {
+    if (failed_) {
+        DiscardAll();
+        return false;
+    }
+    if (staged_.empty()) return true;
+    // A single file needs no journal: its rename is the whole change.
+    if (staged_.size() == 1) {
+        const bool ok = under_.Commit(staged_.front());
+        staged_.clear();
+        return ok || Fail(under_.LastError());
+    }
+    std::string text = std::string(kJournalHeader) + "\npid\t" + std::to_string(::getpid()) + "\n";
+    for (const Staged& s : staged_) {
+        text += "file\t" + Escape(JournalName(folder_, s.target)) + "\t" +
+                Escape(PathToUtf8(s.temp.filename())) + "\n";
+    }
+    text += "end\t" + std::to_string(staged_.size()) + "\n";
+    const fs::path journal = folder_ / kJournalName;
+    if (!under_.MakeDirs(folder_) ||
+        !under_.WriteAtomic(
+            journal, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
+        Fail(under_.LastError());
+        DiscardAll();
+        return false;
+    }
+    under_.SyncFolder(folder_);
+    // From here on the new files win: a stop before the journal is removed
+    // is finished by the next open.
+    std::set<fs::path> folders;
+    bool all = true;
+    for (const Staged& s : staged_) {
+        if (!under_.Rename(s.temp, s.target)) {
+            all = false;
+            Fail(under_.LastError());
+        }
+        folders.insert(s.target.parent_path());
+    }
+    for (const fs::path& f : folders) under_.SyncFolder(f);
+    staged_.clear();
+    if (!all) return false;  // the journal stays: the next open retries
+    under_.Remove(journal);
+    under_.SyncFolder(folder_);
+    return true;
+}
+
+RecoveredView::RecoveredView(FileStore& under, const fs::path& journalFolder) : under_(under) {
+    const auto bytes = under_.ReadPrefix(journalFolder / kJournalName, 16 << 20);
+    if (!bytes) return;
+    const Journal j = ParseJournal(journalFolder, *bytes);
+    if (!j.complete) return;  // the save is undone: the targets stand
+    for (const FileStore::Staged& s : j.files) {
+        // A file renamed before the stop is its target already.
+        if (under_.Size(s.temp)) staged_[s.target] = s.temp;
+    }
+}
+
+const fs::path& RecoveredView::Source(const fs::path& path) const {
+    const auto it = staged_.find(path);
+    return it == staged_.end() ? path : it->second;
+}
+
+void RecoveredView::TakeUnderError() {
+    lastError_ = under_.LastError();
+    lastErrno_ = under_.LastErrno();
+}
+
+bool RecoveredView::Refuse(const fs::path& path) {
+    SetLastError(EROFS, path);
+    return false;
+}
+
+std::optional<std::vector<uint8_t>> RecoveredView::Read(const fs::path& path) {
+    auto bytes = under_.Read(Source(path));
+    if (!bytes) TakeUnderError();
+    return bytes;
+}
+
+std::optional<std::vector<uint8_t>> RecoveredView::ReadPrefix(const fs::path& path, size_t limit) {
+    auto bytes = under_.ReadPrefix(Source(path), limit);
+    if (!bytes) TakeUnderError();
+    return bytes;
+}
+
+std::optional<uint64_t> RecoveredView::Size(const fs::path& path) {
+    return under_.Size(Source(path));
+}
+
+std::unique_ptr<ByteSource> RecoveredView::OpenRead(const fs::path& path) {
+    auto source = under_.OpenRead(Source(path));
+    if (!source) TakeUnderError();
+    return source;
+}
+
+Status RecoveredView::WriteAtomic(const fs::path& path, std::span<const uint8_t>) {
+    Refuse(path);
+    return Status::IoError(LastError());
+}
+
+std::optional<FileStore::Staged> RecoveredView::Stage(const fs::path& path,
+                                                      std::span<const uint8_t>) {
+    Refuse(path);
+    return std::nullopt;
+}
+
+bool RecoveredView::Commit(const Staged& staged) { return Refuse(staged.target); }
+
+bool RecoveredView::MakeDirs(const fs::path& dir) { return Refuse(dir); }
+
+std::optional<FileStore::Staged> RecoveredView::StageCopy(const fs::path&, const fs::path& to) {
+    Refuse(to);
+    return std::nullopt;
+}
+
+bool RecoveredView::Rename(const fs::path& from, const fs::path&) { return Refuse(from); }
+
+bool RecoveredView::Remove(const fs::path& path) { return Refuse(path); }
+
+SaveRecovery RecoverInterruptedSave(FileStore& files, const fs::path& journalFolder,
+                                    const std::vector<fs::path>& folders) {
+    SaveRecovery result;
+    const fs::path journalPath = journalFolder / kJournalName;
+    if (const auto bytes = files.ReadPrefix(journalPath, 16 << 20)) {
+        const Journal j = ParseJournal(journalFolder, *bytes);
+        // A save still going on in another process; a journal of this
+        // process's id is an earlier run's.
+        if (j.complete && OtherProcessRunning(j.pid)) return result;
+        std::set<fs::path> touched;
+        for (const FileStore::Staged& s : j.files) {
+            if (!files.Size(s.temp)) continue;  // renamed before the stop
+            if (j.complete ? files.Rename(s.temp, s.target) : files.Remove(s.temp)) {
+                ++result.files;
+                touched.insert(s.target.parent_path());
+            }
+        }
+        for (const fs::path& f : touched) files.SyncFolder(f);
+        files.Remove(journalPath);
+        files.SyncFolder(journalFolder);
+        result.kind = j.complete ? SaveRecovery::Kind::kFinished : SaveRecovery::Kind::kUndone;
+    }
+    size_t removed = 0;
+    for (const fs::path& f : folders) removed += files.RemoveStaleTemporaries(f);
+    if (removed > 0 && result.kind != SaveRecovery::Kind::kFinished) {
+        result.kind = SaveRecovery::Kind::kUndone;
+        result.files += removed;
+    }
+    return result;
+}
+
+}  // namespace velkor

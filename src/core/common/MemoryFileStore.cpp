@@ -1,0 +1,85 @@
+// Files kept in memory, for tests and fuzzing.
+#include "common/Files.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace velkor {
+
+namespace {
+// Bytes already in memory, handed out as a file's pieces.
+class MemorySource final : public ByteSource {
+public:
+    explicit MemorySource(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    size_t Read(uint8_t* dst, size_t n) override {
+        const size_t k = std::min(n, bytes_.size() - at_);
+        if (k) std::memcpy(dst, bytes_.data() + at_, k);
+        at_ += k;
+        return k;
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+    size_t at_ = 0;
+};
+}  // namespace
+
+std::optional<std::vector<uint8_t>> MemoryFileStore::Read(const fs::path& path) {
+    auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::vector<uint8_t>> MemoryFileStore::ReadPrefix(const fs::path& path,
+                                                                size_t limit) {
+    auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    const size_t n = std::min(limit, it->second.size());
+    return std::vector<uint8_t>(it->second.begin(),
+                                it->second.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+std::unique_ptr<ByteSource> MemoryFileStore::OpenRead(const fs::path& path) {
+    auto bytes = Read(path);
+    if (!bytes) return nullptr;
+    return std::make_unique<MemorySource>(std::move(*bytes));
+}
+
+std::optional<uint64_t> MemoryFileStore::Size(const fs::path& path) {
+    auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    return it->second.size();
+}
+
+std::optional<FileStore::Staged> MemoryFileStore::Stage(const fs::path& path,
+                                                        std::span<const uint8_t> bytes) {
+    fs::path temp = path;
+    temp += ".staged";
+    files[temp] = std::vector<uint8_t>(bytes.begin(), bytes.end());
+    return Staged{path, temp};
+}
+
+std::optional<FileStore::Staged> MemoryFileStore::StageCopy(const fs::path& from,
+                                                            const fs::path& to) {
+    auto it = files.find(from);
+    if (it == files.end()) return std::nullopt;
+    fs::path temp = to;
+    temp += ".staged";
+    files[temp] = it->second;
+    return Staged{to, temp};
+}
+
+bool MemoryFileStore::Commit(const Staged& staged) { return Rename(staged.temp, staged.target); }
+
+bool MemoryFileStore::Rename(const fs::path& from, const fs::path& to) {
+    auto it = files.find(from);
+    if (it == files.end()) return false;
+    std::vector<uint8_t> bytes = std::move(it->second);
+    files.erase(it);
+    files[to] = std::move(bytes);
+    return true;
+}
+
+void MemoryFileStore::Discard(const Staged& staged) { files.erase(staged.temp); }
+
+}  // namespace velkor

@@ -1,0 +1,229 @@
+// The files on disk: reads, staged writes flushed before their rename, and
+// the temporaries that interrupted saves left.
+#include "common/Files.h"
+
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+namespace velkor {
+
+namespace {
+std::optional<std::vector<uint8_t>> ReadUpTo(const fs::path& path, size_t limit, int& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        error = errno;
+        return std::nullopt;
+    }
+    std::vector<uint8_t> data;
+    uint8_t buf[1 << 16];
+    while (data.size() < limit) {
+        const size_t want = std::min(sizeof buf, limit - data.size());
+        const size_t n = std::fread(buf, 1, want, f);
+        if (n == 0) break;
+        data.insert(data.end(), buf, buf + n);
+    }
+    const bool failed = std::ferror(f) != 0;
+    error = failed ? (errno ? errno : EIO) : 0;
+    std::fclose(f);
+    if (failed) return std::nullopt;
+    return data;
+}
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string TempSuffix() {
+    static thread_local std::mt19937 rng{std::random_device{}()};
+    return ".velkor-tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000);
+}
+}  // namespace
+
+bool OtherProcessRunning(long pid) {
+    if (pid <= 0 || pid == ::getpid()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
+
+std::optional<std::vector<uint8_t>> PosixFileStore::Read(const fs::path& path) {
+    return ReadPrefix(path, SIZE_MAX);
+}
+
+std::optional<std::vector<uint8_t>> PosixFileStore::ReadPrefix(const fs::path& path, size_t limit) {
+    int error = 0;
+    auto data = ReadUpTo(path, limit, error);
+    if (!data) SetLastError(error, path);
+    return data;
+}
+
+namespace {
+// A file read with the system's read, as the reader asks for its pieces.
+class FileSource final : public ByteSource {
+public:
+    FileSource(int fd, fs::path path) : fd_(fd), path_(std::move(path)) {}
+    ~FileSource() override { ::close(fd_); }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+
+    size_t Read(uint8_t* dst, size_t n) override {
+        while (true) {
+            const ssize_t got = ::read(fd_, dst, n);
+            if (got >= 0) return static_cast<size_t>(got);
+            if (errno == EINTR) continue;
+            throw FileReadError(std::string(std::strerror(errno)) + "：" + PathToUtf8(path_));
+        }
+    }
+
+private:
+    int fd_;
+    fs::path path_;
+};
+
+}  // namespace
+
+std::unique_ptr<ByteSource> PosixFileStore::OpenRead(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetLastError(errno, path);
+        return nullptr;
+    }
+    return std::make_unique<FileSource>(fd, path);
+}
+
+std::optional<uint64_t> PosixFileStore::Size(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        SetLastError(errno, path);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        SetLastError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, path);
+        return std::nullopt;
+    }
+    return static_cast<uint64_t>(st.st_size);
+}
+
+size_t PosixFileStore::RemoveStaleTemporaries(const fs::path& folder) {
+    static const std::string kMark = ".velkor-tmp-";
+    size_t removed = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string name = it->path().filename().string();
+        const size_t at = name.find(kMark);
+        if (at == std::string::npos) continue;
+        // The process that made it: a save still running keeps its file.
+        // A temporary of this process's id is an earlier run's: no save of
+        // this process is going on while it clears the folder.
+        if (OtherProcessRunning(std::atol(name.c_str() + at + kMark.size()))) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
+}
+
+std::optional<FileStore::Staged> PosixFileStore::Stage(const fs::path& path,
+                                                       std::span<const uint8_t> bytes) {
+    // A folder where the file should be is told as such, not replaced.
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) {
+        SetLastError(EISDIR, path);
+        return std::nullopt;
+    }
+    Staged staged{path, path};
+    staged.temp += TempSuffix();
+    int fd = ::open(staged.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        SetLastError(errno, path);
+        return std::nullopt;
+    }
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        SetLastError(error, path);
+        ::unlink(staged.temp.c_str());
+        return std::nullopt;
+    }
+    return staged;
+}
+
+std::optional<FileStore::Staged> PosixFileStore::StageCopy(const fs::path& from,
+                                                           const fs::path& to) {
+    Staged staged{to, to};
+    staged.temp += TempSuffix();
+    std::error_code ec;
+    if (!fs::copy_file(from, staged.temp, ec)) {
+        SetLastError(ec.value(), from);
+        fs::remove(staged.temp, ec);
+        return std::nullopt;
+    }
+    int fd = ::open(staged.temp.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!synced) {
+        SetLastError(errno, to);
+        ::unlink(staged.temp.c_str());
+        return std::nullopt;
+    }
+    return staged;
+}
+
+bool PosixFileStore::Commit(const Staged& staged) {
+    if (Rename(staged.temp, staged.target)) return true;
+    ::unlink(staged.temp.c_str());
+    return false;
+}
+
+bool PosixFileStore::Rename(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    SetLastError(errno, to);
+    return false;
+}
+
+bool PosixFileStore::Remove(const fs::path& path) {
+    if (::unlink(path.c_str()) == 0) return true;
+    SetLastError(errno, path);
+    return false;
+}
+
+void PosixFileStore::SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void PosixFileStore::Discard(const Staged& staged) { ::unlink(staged.temp.c_str()); }
+
+bool PosixFileStore::MakeDirs(const fs::path& dir) {
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return true;  // the usual case: one look
+    fs::create_directories(dir, ec);
+    if (fs::is_directory(dir)) return true;
+    SetLastError(ec ? ec.value() : ENOTDIR, dir);
+    return false;
+}
+
+}  // namespace velkor
