@@ -69,11 +69,15 @@ fs::path StationPath(int objects) {
     if (!WriteElementTable(doc)) std::cerr << "velkor-bench: 元素表.xls could not be written\n";
     std::vector<Row> rows;
     ReadElementWorkbook(dir / "元素表.xls", doc.Files(), rows);
-    ImportElements(doc, rows, false);
-    BuildTrackSectionCode(doc);
-    BuildCrossCode(doc);
-    BuildSwitchCode(doc);
-    TakePhysicalSectionCode(doc, *BuildPhysicalSectionCode(doc));
+    const bool built = ImportElements(doc, rows, false).IsDone() && [&doc] {
+        BuildTrackSectionCode(doc);
+        BuildCrossCode(doc);
+        std::vector<Row> physical;
+        if (!BuildSwitchCode(doc) || !BuildPhysicalSectionCode(doc, physical)) return false;
+        TakePhysicalSectionCode(doc, std::move(physical));
+        return true;
+    }();
+    if (!built) std::cerr << "velkor-bench: the code tables could not be built\n";
     doc.OnSaveDocument(path);
     fs::remove(dir / "元素表.xls");
     return path;
@@ -107,12 +111,12 @@ const std::vector<Generator>& Generators() {
          {}},
         {"BuildCodes",
          [](CVelkorDoc& d) {
-             auto physical = BuildPhysicalSectionCode(d);
-             if (!physical) return false;
-             TakePhysicalSectionCode(d, std::move(*physical));
+             std::vector<Row> physical;
+             if (!BuildPhysicalSectionCode(d, physical)) return false;
+             TakePhysicalSectionCode(d, std::move(physical));
              BuildTrackSectionCode(d);
              BuildCrossCode(d);
-             return BuildSwitchCode(d);
+             return BuildSwitchCode(d).IsDone();
          },
          {}},
         {"Ats", [](CVelkorDoc& d) { return GenerateAtsData(d).IsDone(); }, {"ATS"}},

@@ -328,7 +328,9 @@ int CmdImportElements(Context& c) {
         c.err << "velkor-cli: " << read.Message() << '\n';
         return 1;
     }
-    if (!ImportElements(*doc, rows, misc == "yes")) return 1;
+    if (const Outcome imported = Said(ImportElements(*doc, rows, misc == "yes"), ui); !imported) {
+        return ExitCode(imported);
+    }
     return c.SaveIfAsked(*doc) ? 0 : 1;
 }
 

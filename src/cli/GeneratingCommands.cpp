@@ -21,12 +21,11 @@ int CmdBuildCodes(Context& c) {
         run = [](CVelkorDoc* doc, Interaction&) {
             CVelkorDoc& d = *doc;
             if (!d.UI().AskYesNo(kAskBuildCodes)) return Outcome::Cancelled();
-            // What the dialog's grid holds when it is closed; the build says
-            // why it refuses as it goes.
-            auto rows = BuildPhysicalSectionCode(d);
-            if (!rows) return std::move(Outcome().Refuse());
-            TakePhysicalSectionCode(d, std::move(*rows));
-            return Outcome();
+            // What the dialog's grid holds when it is closed.
+            std::vector<Row> rows;
+            Outcome built = BuildPhysicalSectionCode(d, rows);
+            if (built) TakePhysicalSectionCode(d, std::move(rows));
+            return built;
         };
     } else if (table == "TrackSectionCode") {
         run = [](CVelkorDoc* d, Interaction&) {
@@ -39,9 +38,7 @@ int CmdBuildCodes(Context& c) {
             return Outcome();
         };
     } else if (table == "SwitchCode") {
-        run = [](CVelkorDoc* d, Interaction&) {
-            return BuildSwitchCode(*d) ? Outcome() : std::move(Outcome().Refuse());
-        };
+        run = [](CVelkorDoc* d, Interaction&) { return BuildSwitchCode(*d); };
     } else {
         return c.Usage();
     }

@@ -10,13 +10,13 @@ namespace velkor {
 
 namespace {}  // namespace
 
-std::optional<std::vector<Row>> BuildPhysicalSectionCode(const CVelkorDoc& doc) {
+Outcome BuildPhysicalSectionCode(const CVelkorDoc& doc, std::vector<Row>& grid) {
+    grid.clear();
     // Nothing to build from: a table of one row of zeros would look built.
     if (doc.Codes().Table(kTrackSectionCode).empty()) {
-        doc.UI().Warning(kMsgNoTrackSectionCodes);
-        return std::nullopt;
+        return Outcome::Refused(kMsgNoTrackSectionCodes);
     }
-    std::vector<Row> grid;
+    Outcome out;
     // A rebuild gives about as many rows as the table has.
     grid.reserve(doc.Codes().physical.size() + 1);
     Row pending(PhysicalSectionCodeDesc().size);  // empty name, numbers 0
@@ -34,14 +34,16 @@ std::optional<std::vector<Row>> BuildPhysicalSectionCode(const CVelkorDoc& doc) 
         } else {
             // Also for the first, empty pending row: the run counts rows.
             const int64_t end = int64_t{pending.U16(code::kPhysicalLast)} + 1;
-            if (!NumberFits(doc.UI(), "PhysicalSectionCode", grid.size() + 1, "终止编号", end,
-                            kLargestNumber))
-                return std::nullopt;
+            if (!NumberFits(out, "PhysicalSectionCode", grid.size() + 1, "终止编号", end,
+                            kLargestNumber)) {
+                grid.clear();
+                return out;
+            }
             pending.SetU16(code::kPhysicalLast, static_cast<uint16_t>(end));
         }
     }
     grid.push_back(pending);
-    return grid;
+    return out;
 }
 
 void TakePhysicalSectionCode(CVelkorDoc& doc, std::vector<Row> rows) {
@@ -89,8 +91,9 @@ void BuildCrossCode(CVelkorDoc& doc) {
     DocumentEdit(doc, "创建码位表", table, std::move(rows)).Commit();
 }
 
-bool BuildSwitchCode(CVelkorDoc& doc) {
+Outcome BuildSwitchCode(CVelkorDoc& doc) {
     // Built apart: a refusal leaves the table as it was.
+    Outcome out;
     std::vector<Row> built;
     // The last two-way switch of each exact IO name decides the type.
     NameIndex<uint16_t> typeByName;
@@ -108,16 +111,16 @@ bool BuildSwitchCode(CVelkorDoc& doc) {
     for (size_t i = 0; i < rows.size(); ++i) {
         Row r = CodeTables::NewRow(kSwitchCode);
         const std::u16string name = rows[i].Name();
-        if (!NumberFits(doc.UI(), "SwitchCode", i + 1, "Switch编号", static_cast<int64_t>(i),
+        if (!NumberFits(out, "SwitchCode", i + 1, "Switch编号", static_cast<int64_t>(i),
                         kLargestNumber))
-            return false;
+            return out;
         r.SetU16(code::kNumber, static_cast<uint16_t>(i));
         r.SetText(code::kName, code::kNameBytes, name);
         if (const uint16_t* type = typeByName.Find(name)) r.SetU16(code::kSwitchType, *type);
         built.push_back(std::move(r));
     }
     DocumentEdit(doc, "创建码位表", doc.Codes().Table(kSwitchCode), std::move(built)).Commit();
-    return true;
+    return out;
 }
 
 }  // namespace velkor

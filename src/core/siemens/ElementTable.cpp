@@ -178,7 +178,8 @@ Status ReadElementWorkbook(const fs::path& file, FileStore& files, std::vector<R
     return {};
 }
 
-bool ImportElements(CVelkorDoc& doc, const std::vector<Row>& read, bool appendMisc) {
+Outcome ImportElements(CVelkorDoc& doc, const std::vector<Row>& read, bool appendMisc) {
+    Outcome out;
     DocumentEdit edit(doc, "创建码位表", DocumentEdit::Scope::InputTables);
     auto& table = edit.Codes().Table(kElementCode);
     const auto name = [](const Row& r) { return r.Text(kElement, kElementBytes); };
@@ -223,9 +224,9 @@ bool ImportElements(CVelkorDoc& doc, const std::vector<Row>& read, bool appendMi
                     break;
             }
             if (counted) {
-                if (!NumberFits(doc.UI(), "ElementCode", position, "IxL地址号", *counted,
+                if (!NumberFits(out, "ElementCode", position, "IxL地址号", *counted,
                                 kLargestAddress))
-                    return false;
+                    return out;
                 found = static_cast<uint16_t>(*counted);
             }
             if (found != 0xFFFF) t.SetU16(kIxlAddress, found);
@@ -259,7 +260,7 @@ bool ImportElements(CVelkorDoc& doc, const std::vector<Row>& read, bool appendMi
         }
     }
     edit.Commit();
-    return true;
+    return out;
 }
 
 std::optional<int> CodeTableByName(std::string_view name) {

@@ -41,10 +41,10 @@ Outcome WriteElementTable(CVelkorDoc& doc);
 Status ReadElementWorkbook(const fs::path& file, FileStore& files, std::vector<Row>& rows);
 // The element import: an empty ElementCode table is created from the rows
 // (IxL地址号 by kind), a filled one takes their Siemens columns; with
-// `appendMisc` the "Initial_element" rows are appended at the end. Names
-// too long for their fields are refused (the user is told which) and nothing
-// changes: false.
-bool ImportElements(CVelkorDoc& doc, const std::vector<Row>& read, bool appendMisc);
+// `appendMisc` the "Initial_element" rows are appended at the end. A
+// running number past what IxL地址号 holds refuses it (naming the row) and
+// nothing changes.
+Outcome ImportElements(CVelkorDoc& doc, const std::vector<Row>& read, bool appendMisc);
 
 // A code table by name as the ribbon and the files name it
 // (PhysicalSectionCode, TrackSectionCode, ElementCode, CrossCode, SwitchCode,

@@ -221,14 +221,6 @@ bool NumberFits(Outcome& out, std::string_view table, size_t row, std::string_vi
     return false;
 }
 
-bool NumberFits(Interaction& ui, std::string_view table, size_t row, std::string_view field,
-                int64_t value, int64_t largest) {
-    Outcome out;
-    const bool fits = NumberFits(out, table, row, field, value, largest);
-    Say(out, ui);
-    return fits;
-}
-
 IoNameIndex::IoNameIndex(const IoTables& t) {
     size_t rows = 0;
     for (int i = 0; i < kInputTableCount; ++i) rows += t.Table(i).size();

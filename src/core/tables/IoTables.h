@@ -177,9 +177,6 @@ std::string NumberTooLarge(std::string_view table, size_t row, std::string_view 
 // True when `value` fits; otherwise refuses `out` with NumberTooLarge.
 bool NumberFits(Outcome& out, std::string_view table, size_t row, std::string_view field,
                 int64_t value, int64_t largest);
-// The same said on `ui`, for the code-table builds that say as they go.
-bool NumberFits(Interaction& ui, std::string_view table, size_t row, std::string_view field,
-                int64_t value, int64_t largest);
 
 // The numbering rule: the row's 地址号, 按钮号, 字号 and 位号 (and a signal's
 // 按钮号2) from the address number n.

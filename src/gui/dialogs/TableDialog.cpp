@@ -334,9 +334,9 @@ void TableDialog::BuildCodeTable() {
     if (code == kPhysicalSectionCode) {
         // Only the grid changes; closing the dialog stores it.
         if (!doc_.UI().AskYesNo("是否确定创建码位表？")) return;
-        auto rows = BuildPhysicalSectionCode(doc_);
-        if (!rows) return;  // refused, with the reason told; the grid stays
-        grid_->Load(*rows);
+        std::vector<Row> rows;
+        if (!Said(BuildPhysicalSectionCode(doc_, rows), doc_.UI())) return;  // the grid stays
+        grid_->Load(rows);
         model_.Reload();
         return;
     }
@@ -348,7 +348,7 @@ void TableDialog::BuildCodeTable() {
             std::vector<Row> rows;
             const Status read = ReadElementWorkbook(PathFromUtf8(*file), doc_.Files(), rows);
             if (!read) doc_.UI().Warning(read.Message());
-            if (read || !rows.empty()) ImportElements(doc_, rows, append);
+            if (read || !rows.empty()) Say(ImportElements(doc_, rows, append), doc_.UI());
         }
         grid_->Load(doc_.Codes().Table(kElementCode));
         model_.Reload();
@@ -357,7 +357,7 @@ void TableDialog::BuildCodeTable() {
     DocumentEdit edit(doc_, "创建码位表", DocumentEdit::Scope::InputTables);
     if (code == kTrackSectionCode) BuildTrackSectionCode(doc_);
     if (code == kCrossCode) BuildCrossCode(doc_);
-    if (code == kSwitchCode && !BuildSwitchCode(doc_)) return;  // refused, told, unchanged
+    if (code == kSwitchCode && !Said(BuildSwitchCode(doc_), doc_.UI())) return;  // unchanged
     edit.Commit();
     grid_->Load(doc_.Codes().Table(code));
     model_.Reload();

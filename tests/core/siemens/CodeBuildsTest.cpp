@@ -40,7 +40,8 @@ TEST_F(Builds, PhysicalSectionsAreRunsOfOnePhysicalName) {
     Track(u"P1", 6, 101);
     Track(u"P2", 7, 200);
     Track(u"P1", 8, 102);
-    const auto rows = *BuildPhysicalSectionCode(doc);
+    std::vector<Row> rows;
+    ASSERT_TRUE(BuildPhysicalSectionCode(doc, rows));
     ASSERT_EQ(rows.size(), 3u);
     const std::vector<std::tuple<std::u16string, uint16_t, uint16_t, uint16_t>> expected = {
         {u"P1", 100, 5, 6}, {u"P2", 200, 7, 7}, {u"P1", 102, 8, 8}};
@@ -54,12 +55,14 @@ TEST_F(Builds, PhysicalSectionsAreRunsOfOnePhysicalName) {
 
 TEST_F(Builds, PhysicalSectionsOfAnEmptyOrUnnamedTable) {
     // An empty TrackSectionCode is refused with the reason, not built as a row of zeros.
-    EXPECT_FALSE(BuildPhysicalSectionCode(doc));
+    std::vector<Row> rows;
+    EXPECT_FALSE(Said(BuildPhysicalSectionCode(doc, rows), ui));
     EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{kMsgNoTrackSectionCodes});
+    EXPECT_TRUE(rows.empty());
     // Rows without a physical name count on the initial, empty row.
     Track(u"", 3, 9);
     Track(u"", 4, 9);
-    auto rows = *BuildPhysicalSectionCode(doc);
+    ASSERT_TRUE(BuildPhysicalSectionCode(doc, rows));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].U16(20), 2);
 }
@@ -102,7 +105,7 @@ TEST_F(Builds, SwitchCodeNumbersInTableOrderWithTheLastSwitchsVariant) {
     b->io.SetName(u"5");
     auto* c = dynamic_cast<RailSwitch*>(PlaceObject(doc, {1, {500, 100}, {0, 0}, 0}));
     c->io.SetName(u"1");
-    BuildSwitchCode(doc);
+    ASSERT_TRUE(BuildSwitchCode(doc));
     const auto& s = doc.Codes().Table(kSwitchCode);
     ASSERT_EQ(s.size(), 3u);
     EXPECT_EQ(s[2].U16(0), 2);

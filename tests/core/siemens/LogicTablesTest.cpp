@@ -239,7 +239,7 @@ TEST(GenerationMarksTheStation, OnlyWhenItChangesTheTables) {
              BuildTrackSectionCode(d);
              return true;
          }},
-        {"SwitchCode", [](CVelkorDoc& d) { return BuildSwitchCode(d); }},
+        {"SwitchCode", &RunSaying<BuildSwitchCode>},
     };
     int changing = 0;
     for (const Case& c : cases) {

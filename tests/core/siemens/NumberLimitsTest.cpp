@@ -99,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
                 Fixture(doc).Codes().Table(kTrackSectionCode).push_back(TrackRow(65535, u"P"));
                 Fixture(doc).Codes().Table(kTrackSectionCode).push_back(TrackRow(3, u"P"));
             },
-            [](CVelkorDoc& doc) { return BuildPhysicalSectionCode(doc).has_value(); },
+            [](CVelkorDoc& doc) {
+                std::vector<Row> rows;
+                return Said(BuildPhysicalSectionCode(doc, rows), doc.UI()).IsDone();
+            },
             "PhysicalSectionCode 第 1 行的终止编号将是 65536，超出该字段能存的范围（最大 "
             "65535），已取消，表未改变。"},
         // 创建码位表 SwitchCode: a row per switch row, numbered from 0.
@@ -108,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddRows(Fixture(doc).Io().Table(kSwitchTable), 65537,
                               [](size_t) { return IoTables::NewRow(kSwitchTable); });
                   },
-                  BuildSwitchCode,
+                  RunSaying<BuildSwitchCode>,
                   "SwitchCode 第 65537 行的Switch编号将是 65536，超出该字段能存的范围（最大 "
                   "65535），已取消，表未改变。"},
         // The element import numbers the track elements (kind 207) on.
@@ -120,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                           e.SetU16(82, 207);
                           return e;
                       });
-                      return ImportElements(doc, read, false);
+                      return Said(ImportElements(doc, read, false), doc.UI()).IsDone();
                   },
                   "ElementCode 第 65536 行的IxL地址号将是 65535，超出该字段能存的范围（最大 "
                   "65534），已取消，表未改变。"}),
