@@ -80,10 +80,8 @@ int RunOnStation(const Context& c, CliInteraction& ui, StationCommand run) {
     if (!c.Confirmed()) return 2;
     auto doc = OpenStation(c.Station(), ui);
     if (!doc) return 1;
-    const Outcome outcome = run(doc.get(), ui);
-    Say(outcome, ui);
-    if (!outcome) return ExitCode(outcome);
-    return c.SaveIfAsked(*doc) ? 0 : 1;
+    if (c.args.Has("save")) return ExitCode(Said(RunAndSave(*doc, ui, run), ui));
+    return ExitCode(Said(run(doc.get(), ui), ui));
 }
 
 const Handlers& AllHandlers() {

@@ -70,7 +70,8 @@ int ExitCode(const Outcome& outcome);
 
 // Opens the station, runs the command's registered behaviour on it (after
 // --yes where it asks), says its messages and saves with --save when it was
-// done: the exit code of its outcome, 1 when the save failed.
+// done, its outputs and the station's files together: the exit code of its
+// outcome, 1 when the save failed.
 int RunOnStation(const Context& c, CliInteraction& ui, StationCommand run);
 
 // The table named on the command line, or a message listing the names.

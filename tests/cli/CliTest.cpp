@@ -523,12 +523,6 @@ TEST(CliAts, GenerationConversionAndFieldFilesFromTheCommandLine) {
     const std::string station = PathToUtf8(dir.Path() / "Demo.lcp");
     ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path())}).code, 0);
 
-    // Devices the tables lack are warned about; the transfer is still done.
-    const CliRun transfer = Cli({"transfer", station, "--yes"});
-    EXPECT_EQ(transfer.code, 0) << transfer.err;
-    EXPECT_NE(transfer.err.find("警告: 输入表中无此设备："), std::string::npos) << transfer.err;
-    EXPECT_NE(transfer.err.find("输入表数据生成完毕!"), std::string::npos) << transfer.err;
-
     EXPECT_EQ(Cli({"ats", station}).code, 2);  // asks: needs --yes
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ATS" / "AtsCmd.txt"));
     const CliRun ats = Cli({"ats", station, "--yes"});
@@ -848,6 +842,40 @@ TEST(CliExitCodes, ReadersWriteNothingAndWarningsAreSuccess) {
     EXPECT_EQ(transfer.code, 0) << transfer.err;
     EXPECT_NE(transfer.err.find("输入表中无此设备：NOSUCH"), std::string::npos) << transfer.err;
     EXPECT_NE(transfer.err.find("输入表数据生成完毕!"), std::string::npos);
+}
+
+// A command that writes outputs and saves with --save puts both in place in
+// one batch: afterwards the folder holds the outputs and the saved station,
+// and no staged file or journal of the batch is left.
+TEST(CliExitCodes, OutputsAndTheSaveOfOneCommandLeaveNothingBehind) {
+    TempDir dir;
+    ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path()), "--tables"}).code, 0);
+    const std::string station = PathToUtf8(dir / "Demo.lcp");
+    const auto leftovers = [&dir] {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.Path())) {
+            const std::string name = PathToUtf8(e.path().filename());
+            if (name.find(".velkor-tmp-") != std::string::npos || name == kJournalName)
+                found.push_back(name);
+        }
+        return found;
+    };
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"elements", station, "--save"},
+          {"transfer", station, "--yes", "--save"},
+          {"repeat-io", station, "--yes", "--save"},
+          {"virtual-logic-table", station, "--halde", "--yes", "--save"}}) {
+        const auto before = ReadBytes(dir / "x86" / "LogicSection.le");
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.code, 0) << args[0] << ": " << run.err;
+        EXPECT_EQ(run.err.find("上次保存在完成之前中断"), std::string::npos) << args[0];
+        EXPECT_EQ(leftovers(), std::vector<std::string>{}) << args[0];
+        if (args[0] == "elements") {
+            EXPECT_TRUE(std::filesystem::exists(dir / PathFromUtf8("元素表.xls")));
+            // The logic sections sorted on the way are saved with it.
+            EXPECT_NE(ReadBytes(dir / "x86" / "LogicSection.le"), before);
+        }
+    }
 }
 
 TEST(CliNameFont, AppliesFaceAndHeightToTrackNameLabels) {

@@ -7,8 +7,10 @@
 #include "ats/MainTrack.h"
 #include "ats/ZedevEzura.h"
 #include "cizc/CiZcWorkbook.h"
+#include "common/Files.h"
 #include "common/Interaction.h"
 #include "common/Text.h"
+#include "document/CVelkorDoc.h"
 #include "iotables/CheckExports.h"
 #include "iotables/Generators.h"
 #include "siemens/CodeBuilds.h"
@@ -752,6 +754,19 @@ bool CommandInfo::OnRibbon() const {
 const std::vector<CommandInfo>& Commands() {
     static const std::vector<CommandInfo> table = Build();
     return table;
+}
+
+Outcome RunAndSave(CVelkorDoc& doc, Interaction& ui, StationCommand run) {
+    OutputBatch together(doc);
+    Outcome out = run(&doc, ui);
+    if (!out) return out;  // nothing of it is kept
+    if (const Status saved = doc.OnSaveDocument(doc.PathName()); !saved) {
+        return out.FailSaid(saved);
+    }
+    if (!together.Commit()) {
+        out.Fail(Status::IoError(WithCause(kMsgSaveFailed, together.Error())));
+    }
+    return out;
 }
 
 const CommandInfo* FindCommand(int id) {

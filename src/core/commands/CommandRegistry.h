@@ -177,6 +177,13 @@ const CommandInfo* FindCommand(int id);
 // The command velkor-cli knows by `name`; null for an unknown one.
 const CommandInfo* FindCliCommand(std::string_view name);
 
+// Runs a command on the station, then saves it when the command was done:
+// what the command writes and the station's files go in place together, so
+// that a failure, a kill or a full disk leaves the folder with all of the
+// files before or all of them after. After a failure the document is to be
+// dropped: it may hold itself saved when its files are not.
+Outcome RunAndSave(CVelkorDoc& doc, Interaction& ui, StationCommand run);
+
 // The ribbon's categories and their panels, in display order.
 struct RibbonPanel {
     const char* category;

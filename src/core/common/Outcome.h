@@ -51,6 +51,13 @@ public:
         status_ = status;
         return Warning(status.Message());
     }
+    // The command stops here for `status`, whose message was said already
+    // (a save says its own failure).
+    Outcome& FailSaid(const Status& status) {
+        kind_ = Kind::kFailed;
+        status_ = status;
+        return *this;
+    }
     // Another command's outcome as part of this one: its messages follow
     // these, and a refusal or failure of it is one of this.
     Outcome& Add(Outcome other) {

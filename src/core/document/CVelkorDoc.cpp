@@ -358,8 +358,11 @@ Status CVelkorDoc::WriteStation(const fs::path& path) {
                         "），保存会替换它，已取消保存。");
         }
     }
-    // What an interrupted save left behind goes before this one.
-    ReportRecovery(RecoverInterruptedSave(*files_, dir.root, dir.Folders()));
+    // What an interrupted save left behind goes before this one. A save
+    // that joins a batch already open (a command's outputs and the save
+    // put in place together) comes after the recovery its opener made: a
+    // recovery now would take the batch's own staged files for leftovers.
+    if (!batch_) ReportRecovery(RecoverInterruptedSave(*files_, dir.root, dir.Folders()));
 
     // Every file of the save is staged before the first one replaces its
     // predecessor; a failure anywhere leaves the previous station whole.

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+
+#include "commands/CommandRegistry.h"
+#include "common/Files.h"
+#include "demo/DemoStation.h"
+#include "document/CVelkorDoc.h"
+#include "siemens/ElementTable.h"
+#include "support/ScriptedInteraction.h"
+
+namespace velkor {
+namespace {
+
+using testing::ScriptedInteraction;
+
+// A disk on which the files `refuses` names cannot be written.
+struct FullDisk : MemoryFileStore {
+    std::function<bool(const fs::path&)> refuses;
+    std::optional<Staged> Stage(const fs::path& p, std::span<const uint8_t> b) override {
+        if (!refuses || !refuses(p)) return MemoryFileStore::Stage(p, b);
+        SetLastError(ENOSPC, p);
+        return std::nullopt;
+    }
+};
+
+// 生成元素表 with --save sorts the logic-section table and writes the
+// workbook: the workbook and the station's files go in place together, or
+// none of them when any one cannot be written.
+TEST(RunAndSave, ACommandsOutputAndTheSaveGoInPlaceTogether) {
+    const CommandInfo* elements = FindCommand(cmd::kElementTable);
+    ASSERT_NE(elements, nullptr);
+    const fs::path workbook = fs::path("/st") / PathFromUtf8(kElementWorkbook);
+    struct Case {
+        const char* name;
+        std::function<bool(const fs::path&)> refuses;
+        bool done;
+    };
+    const std::vector<Case> cases = {
+        {"the station file", [](const fs::path& p) { return p == "/st/Demo.lcp"; }, false},
+        {"a table file", [](const fs::path& p) { return p.filename() == "LogicSection.be"; },
+         false},
+        {"the workbook", [&](const fs::path& p) { return p == workbook; }, false},
+        {"nothing", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FullDisk disk;
+        ScriptedInteraction ui;
+        CVelkorDoc doc(ui, disk);
+        doc.OnNewDocument();
+        BuildDemoStation(doc, {});
+        ASSERT_TRUE(doc.OnSaveDocument("/st/Demo.lcp"));
+        const auto before = disk.files;
+        disk.refuses = c.refuses;
+        const Outcome outcome = RunAndSave(doc, ui, elements->run);
+        EXPECT_EQ(outcome.IsDone(), c.done);
+        if (c.done) {
+            EXPECT_TRUE(disk.files.count(workbook));
+            EXPECT_FALSE(disk.files == before);
+        } else {
+            EXPECT_EQ(outcome.GetKind(), Outcome::Kind::kFailed);
+            // No workbook beside the old station, nothing of the new one.
+            EXPECT_FALSE(disk.files.count(workbook));
+            EXPECT_TRUE(disk.files == before);
+        }
+    }
+}
+
+// A command that is not done is not saved.
+TEST(RunAndSave, ARefusedCommandSavesNothing) {
+    MemoryFileStore disk;
+    ScriptedInteraction ui;
+    CVelkorDoc doc(ui, disk);
+    doc.OnNewDocument();
+    ASSERT_TRUE(doc.OnSaveDocument("/st/S.lcp"));
+    const auto before = disk.files;
+    ui.answers = {false};  // no to the question
+    const Outcome outcome = RunAndSave(doc, ui, FindCommand(cmd::kRepeatSectionIo)->run);
+    EXPECT_EQ(outcome.GetKind(), Outcome::Kind::kCancelled);
+    EXPECT_TRUE(disk.files == before);
+}
+
+}  // namespace
+}  // namespace velkor
