@@ -25,6 +25,7 @@
 #include "devices/StationClasses.h"
 #include "devices/TrackSpecials.h"
 #include "document/CVelkorDoc.h"
+#include "support/FullDisk.h"
 #include "support/ScriptedInteraction.h"
 #include "support/StationFixture.h"
 #include "support/TestFiles.h"
@@ -552,14 +553,7 @@ TEST_F(MainTrackFile, TheCountMustTakeTheFileToItsEnd) {
 // that cannot be written is named once, with the system's reason, and the
 // run is a failure (not a refusal).
 TEST_F(AtsStation, ARunThatCannotWriteEveryFileWritesNoneAndDoesNotBlockTheNext) {
-    struct Full : MemoryFileStore {
-        std::function<bool(const fs::path&)> refuses;
-        std::optional<Staged> Stage(const fs::path& p, std::span<const uint8_t> b) override {
-            if (!refuses || !refuses(p)) return MemoryFileStore::Stage(p, b);
-            SetLastError(ENOSPC, p);
-            return std::nullopt;
-        }
-    } full;
+    testing::FullDisk full;
     ScriptedInteraction ui2;
     CVelkorDoc other(ui2, full);
     other.OnNewDocument();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <functional>
 
 #include "commands/CommandRegistry.h"
@@ -8,22 +7,14 @@
 #include "demo/DemoStation.h"
 #include "document/CVelkorDoc.h"
 #include "siemens/ElementTable.h"
+#include "support/FullDisk.h"
 #include "support/ScriptedInteraction.h"
 
 namespace velkor {
 namespace {
 
+using testing::FullDisk;
 using testing::ScriptedInteraction;
-
-// A disk on which the files `refuses` names cannot be written.
-struct FullDisk : MemoryFileStore {
-    std::function<bool(const fs::path&)> refuses;
-    std::optional<Staged> Stage(const fs::path& p, std::span<const uint8_t> b) override {
-        if (!refuses || !refuses(p)) return MemoryFileStore::Stage(p, b);
-        SetLastError(ENOSPC, p);
-        return std::nullopt;
-    }
-};
 
 // 生成元素表 with --save sorts the logic-section table and writes the
 // workbook: the workbook and the station's files go in place together, or
