@@ -80,7 +80,9 @@ namespace {
 // What is wrong with a table file of `size` bytes whose count is `count`
 // ("" when nothing).
 std::string TableFileProblem(const RecordDesc& desc, uint64_t size, int64_t count) {
-    if (size == 0) return {};
+    // Every writer puts the count first, 0 for an empty table: a file with
+    // no bytes at all was cut short like any other.
+    if (size == 0) return "文件为空（0 个字节），没有记录数";
     if (size < 4) return "文件只有 " + std::to_string(size) + " 个字节，不足记录数";
     if (count < 0) return "记录数为负（" + std::to_string(count) + "）";
     if (count > kMaxTableRecords) {
@@ -178,11 +180,16 @@ void SerializeSectionCombinations(const TableFileContext& doc, const StationDir&
               kMsgSaveMutiBeFailed);
         return;
     }
-    // A missing or damaged combination file is kept in the troubles only:
-    // its reading has never been reported.
+    // A missing combination file is a station without combinations, kept in
+    // the troubles only; a damaged one is reported, as its rows beyond the
+    // damage are lost at the next save.
     std::string cause;
-    ReadTableFile(doc, dir, fs::path("x86") / "MutiSection.le", desc, doc.io.combinations, nullptr,
-                  cause);
+    const fs::path file = fs::path("x86") / "MutiSection.le";
+    if (!ReadTableFile(doc, dir, file, desc, doc.io.combinations, nullptr, cause) &&
+        doc.troubles.back().kind != TableTrouble::Kind::kMissing) {
+        doc.UI().Warning(std::string(kMsgReadCombinationsFailed) + "：" + PathToUtf8(file) + "（" +
+                         cause + "）");
+    }
 }
 
 void SerializeAddressRelation(const TableFileContext& doc, const StationDir& dir, bool storing) {

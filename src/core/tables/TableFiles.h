@@ -49,6 +49,7 @@ inline constexpr const char* kMsgSaveMutiBeFailed = "保存 ppc\\MutiSection.be 
 inline constexpr const char* kMsgSaveRelationFailed =
     "保存逻辑地址和物理地址关系失败，无法打开文件";
 inline constexpr const char* kMsgSaveRelationBeFailed = "保存 ppc\\relation.be 失败";
+inline constexpr const char* kMsgReadCombinationsFailed = "读取区段组合数据失败";
 inline constexpr const char* kMsgReadRelationFailed =
     "读取逻辑地址和物理地址关系表失败，无法打开文件";
 
@@ -64,9 +65,6 @@ std::vector<uint8_t> EncodeTableFile(const RecordDesc& desc, const std::vector<R
 // Reads the complete records of a little-endian table file. Nothing when the
 // file is damaged: a count the file cannot hold or a record cut short; the
 // records before the damage are in `rows` all the same.
-// What is wrong with a table file's bytes ("" when nothing): a count the
-// file cannot hold, a negative count, bytes left after the records.
-std::string TableFileProblem(const RecordDesc& desc, std::span<const uint8_t> bytes);
 bool DecodeTableFile(const RecordDesc& desc, std::span<const uint8_t> bytes, std::vector<Row>& rows,
                      const Row* defaults = nullptr);
 

@@ -192,6 +192,9 @@ TEST_F(TableFiles, MissingAndDamagedFilesAreReportedAndNeverOverread) {
     sections[1] = 0x03;
     WriteBytes(dir / "x86/Section.le", sections);
     WriteBytes(dir / "x86/Switch.le", {0xFF, 0xFF, 0xFF, 0xFF});
+    // No bytes at all, and a combination file cut inside its count.
+    WriteBytes(dir / "x86/LingSan.le", {});
+    WriteBytes(dir / "x86/MutiSection.le", {0x00, 0x00});
     ui.log.clear();
     CVelkorDoc again(ui);
     ASSERT_TRUE(again.OnOpenDocument(Station()));
@@ -199,12 +202,19 @@ TEST_F(TableFiles, MissingAndDamagedFilesAreReportedAndNeverOverread) {
     EXPECT_TRUE(again.Io().Table(kSwitchTable).empty());
     EXPECT_TRUE(again.Io().Table(kSignalTable).empty());
     // Each names the file and what is wrong with it.
-    EXPECT_EQ(ui.Messages("warning"),
-              (std::vector<std::string>{
-                  "读取驱采数据失败，无法打开文件：x86/Section.le（记录数为 1000，文件只有 2 "
-                  "条完整记录）",
-                  "读取驱采数据失败，无法打开文件：x86/Switch.le（记录数为负（-1））",
-                  "读取驱采数据失败，无法打开文件：x86/Signal.le（文件不存在）"}));
+    EXPECT_EQ(
+        ui.Messages("warning"),
+        (std::vector<std::string>{
+            "读取驱采数据失败，无法打开文件：x86/Section.le（记录数为 1000，文件只有 2 "
+            "条完整记录）",
+            "读取驱采数据失败，无法打开文件：x86/Switch.le（记录数为负（-1））",
+            "读取驱采数据失败，无法打开文件：x86/Signal.le（文件不存在）",
+            "读取驱采数据失败，无法打开文件：x86/LingSan.le（文件为空（0 个字节），没有记录数）",
+            "读取区段组合数据失败：x86/MutiSection.le（文件只有 2 个字节，不足记录数）"}));
+    // Both are kept beside the files the next save writes.
+    ASSERT_TRUE(again.OnSaveDocument(Station()));
+    EXPECT_TRUE(std::filesystem::exists(dir / "x86/LingSan.le.damaged"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "x86/MutiSection.le.damaged"));
 }
 
 TEST_F(TableFiles, MissingRelationIsReportedOnOpen) {
