@@ -191,6 +191,8 @@ Status TakeTextTable(const TextTable& table, TableGrid& grid) {
                 return "第 " + std::to_string(r + 2) + " 行第 " + std::to_string(c + 1) + " 列（" +
                        desc.columns[c].header + "）：";
             };
+            if (std::string refused = grid.TextRefusal(c, value); !refused.empty())
+                return Status::Damaged(where() + refused);
             if (std::string refused = grid.NumberRefusal(r, c, value); !refused.empty())
                 return Status::Damaged(where() + refused);
             if (!grid.Edit(r, c, value, ui)) return Status::Damaged(where() + ui.last);

@@ -285,22 +285,25 @@ std::string TableGrid::NumberRefusal(size_t row, size_t column, std::string_view
            NumberFaultText(read, text, hex, 0xFFFF);
 }
 
+std::string TableGrid::TextRefusal(size_t column, std::string_view text) const {
+    const GridColumn& c = desc_.columns[column];
+    if (c.kind != Kind::Text) return {};
+    if (const std::string problem = StoredTextProblem(text); !problem.empty()) {
+        return problem + "：" + std::string(text);
+    }
+    const size_t limit = c.field->size - 1;
+    if (ToGbk(FromUtf8(text)).size() <= limit) return {};
+    char message[512];
+    std::snprintf(message, sizeof message, kMsgCellTooLong, static_cast<int>(limit),
+                  std::string(text).c_str());
+    return message;
+}
+
 bool TableGrid::Edit(size_t row, size_t column, std::string_view text, Interaction& ui) {
     const GridColumn& c = desc_.columns[column];
-    if (c.kind == Kind::Text) {
-        if (const std::string problem = StoredTextProblem(text); !problem.empty()) {
-            ui.Warning("第 " + std::to_string(row + 1) + " 行“" + c.header + "”" + problem + "：" +
-                       std::string(text));
-            return false;
-        }
-        const size_t limit = c.field->size - 1;
-        if (ToGbk(FromUtf8(text)).size() > limit) {
-            char message[512];
-            std::snprintf(message, sizeof message, kMsgCellTooLong, static_cast<int>(row + 1),
-                          c.header, static_cast<int>(limit), std::string(text).c_str());
-            ui.Warning(message);
-            return false;
-        }
+    if (std::string refused = TextRefusal(column, text); !refused.empty()) {
+        ui.Warning("第 " + std::to_string(row + 1) + " 行“" + c.header + "”" + refused);
+        return false;
     }
     if (std::string refused = NumberRefusal(row, column, text); !refused.empty()) {
         ui.Warning(refused + "（第 " + std::to_string(row + 1) + " 行“" + c.header + "”）");

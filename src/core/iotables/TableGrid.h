@@ -14,7 +14,7 @@ namespace velkor {
 class CVelkorDoc;
 
 inline constexpr const char* kMsgBadGridDecimal = "SyncItemDec Failed: Not a DEC NUM";
-inline constexpr const char* kMsgCellTooLong = "第 %d 行“%s”超过 %d 个字节，请缩短：%s";
+inline constexpr const char* kMsgCellTooLong = "超过 %d 个字节，请缩短：%s";
 
 // One column of a table dialog: its header, the field of the record
 // description that holds its value, and how its cells are shown and checked.
@@ -102,6 +102,10 @@ public:
     // “12x”不是十六进制数"), empty when the text is a number the field holds
     // or the cell takes no number. Edit adds the row and the column.
     std::string NumberRefusal(size_t row, size_t column, std::string_view text) const;
+    // Why the text cell in `column` refuses `text` ("超过 15 个字节，请缩短：…"),
+    // empty when its field holds it or the cell is no text. Edit adds the
+    // row and the column.
+    std::string TextRefusal(size_t column, std::string_view text) const;
     // The relay dialog: its title "<name> : <header>", the cell as board and
     // position, and the cell set from them.
     std::string RelayTitle(size_t row, size_t column) const;

@@ -89,7 +89,7 @@ TEST_F(Import, TheFirstRefusedCellOrAWrongHeaderStopsIt) {
         {"名称,地址号,按钮号,字号,位号,GJ,FWZTJ\n1DG,70000\n",
          "第 2 行第 2 列（地址号）：输入的十进制数据无效：“70000”超过 65535"},
         {"名称\t地址号\t按钮号\t字号\t位号\tGJ\tFWZTJ\n一二三四五六七八\n",
-         "第 2 行第 1 列（名称）：第 1 行“名称”超过 15 个字节，请缩短：一二三四五六七八"},
+         "第 2 行第 1 列（名称）：超过 15 个字节，请缩短：一二三四五六七八"},
         {"名称,地址,按钮号\n", "表头与“区段输入表”的列不符：第 2 列应为“地址号”，而不是“地址”"},
         {"", "表头与“区段输入表”的列不符：第 1 列应为“名称”，而不是“”"},
     };
@@ -100,16 +100,16 @@ TEST_F(Import, TheFirstRefusedCellOrAWrongHeaderStopsIt) {
         EXPECT_EQ(s.Message(), c.message);
     }
     // A name is stored as it reads or refused: no control character, no
-    // character GBK cannot hold, nothing that is no UTF-8.
+    // character GBK cannot hold, nothing that is no UTF-8; the file's row
+    // and column are named once.
     const std::pair<std::string, std::string> names[] = {
-        {"1D\tG", "“名称”含有控制字符（U+0009）：1D\tG"},
-        {"1DG\xF0\x9F\x9A\x86",
-         "“名称”含有 GBK 无法表示的字符“\xF0\x9F\x9A\x86”：1DG\xF0\x9F\x9A\x86"},
-        {"1D\xFF", "“名称”不是有效的 UTF-8 文本：1D\xFF"}};
+        {"1D\tG", "含有控制字符（U+0009）：1D\tG"},
+        {"1DG\xF0\x9F\x9A\x86", "含有 GBK 无法表示的字符“\xF0\x9F\x9A\x86”：1DG\xF0\x9F\x9A\x86"},
+        {"1D\xFF", "不是有效的 UTF-8 文本：1D\xFF"}};
     for (const auto& [name, message] : names) {
         const Status s = Take("名称,地址号,按钮号,字号,位号,GJ,FWZTJ\n" + name + ",0\n");
         EXPECT_FALSE(s);
-        EXPECT_NE(s.Message().find(message), std::string::npos) << s.Message();
+        EXPECT_EQ(s.Message(), "第 2 行第 1 列（名称）：" + message);
     }
     // A table holds as many rows as there are addresses: one more is
     // refused before any row is built.
