@@ -69,6 +69,7 @@ fs::path FromJournalName(const fs::path& folder, const std::string& name) {
 
 struct Journal {
     long pid = 0;
+    std::string start;  // the writer's ProcessStartMark, where it says
     bool complete = false;
     std::vector<FileStore::Staged> files;
 };
@@ -80,7 +81,10 @@ Journal ParseJournal(const fs::path& folder, const std::vector<uint8_t>& bytes) 
     if (!std::getline(in, line) || line != kJournalHeader) return j;
     while (std::getline(in, line)) {
         if (line.rfind("pid\t", 0) == 0) {
+            // "pid\tPID\tMARK"; a journal without the mark names the id alone.
             j.pid = std::atol(line.c_str() + 4);
+            if (const size_t tab = line.find('\t', 4); tab != std::string::npos)
+                j.start = line.substr(tab + 1);
         } else if (line.rfind("file\t", 0) == 0) {
             const size_t tab = line.find('\t', 5);
             if (tab == std::string::npos) return j;
@@ -219,7 +223,9 @@ bool FileBatch::CommitAll() {
         staged_.clear();
         return ok || Fail(under_.LastError());
     }
-    std::string text = std::string(kJournalHeader) + "\npid\t" + std::to_string(::getpid()) + "\n";
+    static const std::string self =
+        std::to_string(::getpid()) + "\t" + ProcessStartMark(::getpid());
+    std::string text = std::string(kJournalHeader) + "\npid\t" + self + "\n";
     for (const Staged& s : staged_) {
         text += "file\t" + Escape(JournalName(folder_, s.target)) + "\t" +
                 Escape(PathToUtf8(s.temp.filename())) + "\n";
@@ -332,8 +338,9 @@ SaveRecovery RecoverInterruptedSave(FileStore& files, const fs::path& journalFol
     if (const auto bytes = files.ReadPrefix(journalPath, 16 << 20)) {
         const Journal j = ParseJournal(journalFolder, *bytes);
         // A save still going on in another process; a journal of this
-        // process's id is an earlier run's.
-        if (j.complete && OtherProcessRunning(j.pid)) return result;
+        // process's id is an earlier run's, and so is one whose process id
+        // now belongs to a process that started at another time.
+        if (j.complete && OtherProcessRunning(j.pid, j.start)) return result;
         std::set<fs::path> touched;
         for (const FileStore::Staged& s : j.files) {
             if (!files.Size(s.temp)) continue;  // renamed before the stop

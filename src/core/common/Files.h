@@ -245,10 +245,19 @@ std::string WithCause(const std::string& message, const std::string& cause);
 std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path);
 Status WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes);
 
-// Whether a process other than this one runs with that id. A file naming
-// this process's own id was left by an earlier process that had the same
-// id, or by this one; each caller says which it means.
-bool OtherProcessRunning(long pid);
+// When a process started: "TICKS@BOOT" (clock ticks from boot to its start,
+// and the boot's id). With its id it names one process for good, where an id
+// alone is given again to later processes (after a restart, or once the ids
+// wrap). Empty when it cannot be told.
+std::string ProcessStartMark(long pid);
+// The ticks alone, which the names of temporary files carry.
+std::string ProcessStartTicks(long pid);
+// Whether a process other than this one runs with that id and, when
+// `startMark` is given (a mark or ticks alone), that start: a process that
+// took a dead one's id is not it. A file naming this process's own id was
+// left by an earlier process that had the same id, or by this one; each
+// caller says which it means.
+bool OtherProcessRunning(long pid, const std::string& startMark = {});
 
 // A path from UTF-8 text and back, so Chinese file names survive on every platform.
 fs::path PathFromUtf8(const std::string& utf8);

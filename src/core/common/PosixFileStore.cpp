@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace velkor {
 
@@ -51,15 +53,56 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
     return true;
 }
 
+// ".velkor-tmp-PID.TICKS-N": the process that stages it, with its start, so
+// that a later process given the same id does not keep it for ever.
 std::string TempSuffix() {
     static thread_local std::mt19937 rng{std::random_device{}()};
-    return ".velkor-tmp-" + std::to_string(::getpid()) + "-" + std::to_string(rng() % 1000000);
+    static const std::string self =
+        std::to_string(::getpid()) + "." + ProcessStartTicks(::getpid());
+    return ".velkor-tmp-" + self + "-" + std::to_string(rng() % 1000000);
+}
+
+std::string FirstLine(const std::string& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
 }
 }  // namespace
 
-bool OtherProcessRunning(long pid) {
+std::string ProcessStartTicks(long pid) {
+    if (pid <= 0) return {};
+    // "PID (COMM) STATE ...": the name may hold spaces and parentheses, so
+    // the fields are counted from its last ')'. The start is the 22nd field,
+    // the 20th after the name.
+    const std::string stat = FirstLine("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return {};
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    for (int i = 0; i < 20; ++i) {
+        if (!(fields >> field)) return {};
+    }
+    return field;
+}
+
+std::string ProcessStartMark(long pid) {
+    static const std::string boot = FirstLine("/proc/sys/kernel/random/boot_id");
+    const std::string ticks = ProcessStartTicks(pid);
+    if (ticks.empty() || boot.empty()) return {};
+    return ticks + "@" + boot;
+}
+
+bool OtherProcessRunning(long pid, const std::string& startMark) {
     if (pid <= 0 || pid == ::getpid()) return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
+    if (startMark.empty()) return true;
+    // Compared as precisely as it was written; a start that cannot be read
+    // now counts as the same process, so that a running save is never
+    // taken for a dead one.
+    const std::string now =
+        startMark.find('@') == std::string::npos ? ProcessStartTicks(pid) : ProcessStartMark(pid);
+    return now.empty() || now == startMark;
 }
 
 std::optional<std::vector<uint8_t>> PosixFileStore::Read(const fs::path& path) {
@@ -132,8 +175,17 @@ size_t PosixFileStore::RemoveStaleTemporaries(const fs::path& folder) {
         if (at == std::string::npos) continue;
         // The process that made it: a save still running keeps its file.
         // A temporary of this process's id is an earlier run's: no save of
-        // this process is going on while it clears the folder.
-        if (OtherProcessRunning(std::atol(name.c_str() + at + kMark.size()))) continue;
+        // this process is going on while it clears the folder. The start
+        // after the id ("PID.TICKS-N") tells a later process of that id apart.
+        const char* owner = name.c_str() + at + kMark.size();
+        char* end = nullptr;
+        const long pid = std::strtol(owner, &end, 10);
+        std::string ticks;
+        if (*end == '.') {
+            const std::string rest(end + 1);
+            ticks = rest.substr(0, rest.find('-'));
+        }
+        if (OtherProcessRunning(pid, ticks)) continue;
         std::error_code removeError;
         if (fs::remove(it->path(), removeError)) ++removed;
     }

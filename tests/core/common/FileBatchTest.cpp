@@ -186,19 +186,37 @@ TEST_F(FileBatchTest, WhatTheNextOpenUndoesAndWhatItLeavesAlone) {
         EXPECT_EQ(ReadBytes(dir / "LCPData.lcp"), std::vector<uint8_t>{2});
     }
 
-    // The journal of a save still running (its process is alive) is left to it.
-    SetUp();
-    StopInRenames();
-    {
+    // The journal of a save still running (its process is alive, with the
+    // start the journal names, or a journal that names the id alone) is
+    // left to it. One whose id now belongs to a process that started at
+    // another time (the writer died, its id was given again) is finished.
+    const std::string parent = std::to_string(::getppid());
+    const std::string start = ProcessStartMark(::getppid());
+    ASSERT_FALSE(start.empty());
+    struct Case {
+        std::string writer;
+        SaveRecovery::Kind kind;
+    };
+    for (const Case& c : {Case{parent, SaveRecovery::Kind::kNone},
+                          Case{parent + "\t" + start, SaveRecovery::Kind::kNone},
+                          Case{parent + "\t1" + start, SaveRecovery::Kind::kFinished}}) {
+        SCOPED_TRACE(c.writer);
+        SetUp();
+        StopInRenames();
         auto journal = ReadBytes(dir / kJournalName);
         std::string text(journal.begin(), journal.end());
         const size_t pid = text.find("pid\t") + 4;
-        text.replace(pid, text.find('\n', pid) - pid, std::to_string(::getppid()));
+        text.replace(pid, text.find('\n', pid) - pid, c.writer);
         WriteBytes(dir / kJournalName, std::vector<uint8_t>(text.begin(), text.end()));
         const SaveRecovery r = RecoverInterruptedSave(disk, dir.Path(), Folders());
-        EXPECT_EQ(r.kind, SaveRecovery::Kind::kNone);
-        EXPECT_TRUE(fs::exists(dir / kJournalName));
-        EXPECT_EQ(ReadBytes(dir / "LCPData.lcp"), std::vector<uint8_t>{2});
+        EXPECT_EQ(r.kind, c.kind);
+        if (c.kind == SaveRecovery::Kind::kNone) {
+            EXPECT_TRUE(fs::exists(dir / kJournalName));
+            EXPECT_EQ(ReadBytes(dir / "LCPData.lcp"), std::vector<uint8_t>{2});
+        } else {
+            EXPECT_TRUE(Leftovers(dir.Path()).empty());
+            EXPECT_EQ(Generation(), 2);
+        }
     }
 }
 

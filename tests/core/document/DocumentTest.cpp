@@ -563,11 +563,19 @@ TEST(StaleTemporaries, TheNextSaveRemovesWhatAKilledSaveLeft) {
     const auto stale = dir / "x86" / "Section.le.velkor-tmp-4194305-12";
     // The parent process (the test runner) is running: its file is kept.
     const auto live = dir / ("S.lcp.velkor-tmp-" + std::to_string(::getppid()) + "-7");
-    WriteBytes(stale, {1, 2, 3});
-    WriteBytes(live, {4});
+    // With its start: kept when it is the parent's, removed when another
+    // process had the parent's id before (a reused id).
+    const std::string parent = std::to_string(::getppid());
+    const std::string ticks = ProcessStartTicks(::getppid());
+    ASSERT_FALSE(ticks.empty());
+    const auto liveWithStart = dir / ("LCPData.lcp.velkor-tmp-" + parent + "." + ticks + "-8");
+    const auto reused = dir / ("S.lcp.velkor-tmp-" + parent + "." + ticks + "1-9");
+    for (const auto& f : {stale, live, liveWithStart, reused}) WriteBytes(f, {4});
     ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(std::filesystem::exists(live));
+    EXPECT_TRUE(std::filesystem::exists(liveWithStart));
+    EXPECT_FALSE(std::filesystem::exists(reused));
 }
 
 }  // namespace
