@@ -24,6 +24,44 @@ std::string Trimmed(std::string_view s) {
     return std::string(s);
 }
 
+std::string TooManyRows() {
+    return "文件超过 " + std::to_string(kMostTextRows) + " 行（表头和 " +
+           std::to_string(kMostTextRows - 1) + " 行数据），表格存不下";
+}
+
+std::string TooManyColumns(size_t row) {
+    return "第 " + std::to_string(row) + " 行超过 " + std::to_string(kMostTextColumns) + " 列";
+}
+
+std::string CellTooLong(size_t row) {
+    return "第 " + std::to_string(row) + " 行有超过 " + std::to_string(kLongestTextCell) +
+           " 个字节的单元格";
+}
+
+// The rows of a text table as they are read: empty rows are held back
+// until a row with text follows them, so that empty lines at the end cost
+// nothing and a row past the limit is refused before it is stored.
+class RowSink {
+public:
+    explicit RowSink(TextTable& out) : out_(out) {}
+    // False when the row would pass kMostTextRows.
+    bool Add(std::vector<std::string> row) {
+        if (std::all_of(row.begin(), row.end(), [](const std::string& s) { return s.empty(); })) {
+            ++empty_;
+            return true;
+        }
+        if (out_.size() + empty_ + 1 > kMostTextRows) return false;
+        out_.resize(out_.size() + empty_);
+        empty_ = 0;
+        out_.push_back(std::move(row));
+        return true;
+    }
+
+private:
+    TextTable& out_;
+    size_t empty_ = 0;
+};
+
 // Comma- or tab-separated text with quoted fields ("" for a quote). A
 // quote left open at the end of the text would swallow every line after
 // it into one cell: the text is refused with the line where it opened.
@@ -35,13 +73,20 @@ Status ParseDelimited(std::string_view text, TextTable& out) {
                          ? '\t'
                          : ',';
     out.clear();
+    RowSink sink(out);
     std::vector<std::string> row;
     std::string field;
     bool quoted = false;
     size_t line = 1;       // the line being read
     size_t quoteLine = 0;  // the line where the open quote began
+    size_t rowLine = 1;    // the line where the row being read began
+    const auto refuse = [&out](std::string why) {
+        out.clear();
+        return Status::Unsupported(std::move(why));
+    };
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
+        if (field.size() > kLongestTextCell) return refuse(CellTooLong(rowLine));
         if (c == '\n') ++line;
         if (quoted) {
             if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
@@ -56,14 +101,16 @@ Status ParseDelimited(std::string_view text, TextTable& out) {
             quoted = true;
             quoteLine = line;
         } else if (c == sep) {
+            if (row.size() + 1 >= kMostTextColumns) return refuse(TooManyColumns(rowLine));
             row.push_back(std::move(field));
             field.clear();
         } else if (c == '\n') {
             if (!field.empty() && field.back() == '\r') field.pop_back();
             row.push_back(std::move(field));
             field.clear();
-            out.push_back(std::move(row));
+            if (!sink.Add(std::move(row))) return refuse(TooManyRows());
             row.clear();
+            rowLine = line;
         } else {
             field += c;
         }
@@ -72,9 +119,10 @@ Status ParseDelimited(std::string_view text, TextTable& out) {
         out.clear();
         return Status::Damaged("第 " + std::to_string(quoteLine) + " 行的引号没有结束");
     }
+    if (field.size() > kLongestTextCell) return refuse(CellTooLong(rowLine));
     if (!field.empty() || !row.empty()) {
         row.push_back(std::move(field));
-        out.push_back(std::move(row));
+        if (!sink.Add(std::move(row))) return refuse(TooManyRows());
     }
     return {};
 }
@@ -136,15 +184,24 @@ Status ReadTextTable(const fs::path& file, FileStore& files, TextTable& out) {
         const Workbook* book = x.Book();
         if (!book || book->sheets.empty()) return Status::Damaged("工作簿中没有工作表");
         x.SelectSheet(1);
-        uint32_t rows = 0, columns = 0;
+        // Only the cells the sheet holds are looked at, in row order: the
+        // rows and columns between them are filled in, up to the limits,
+        // whatever coordinates a cell claims.
         for (const auto& [at, cell] : book->sheets[0].cells) {
-            rows = std::max(rows, at.first);
-            columns = std::max(columns, at.second);
-        }
-        for (uint32_t r = 1; r <= rows; ++r) {
-            std::vector<std::string> row;
-            for (uint32_t c = 1; c <= columns; ++c) row.push_back(ToUtf8(x.GetCell(r, c)));
-            out.push_back(std::move(row));
+            const auto [r, c] = at;
+            std::string text = ToUtf8(x.GetCell(r, c));
+            if (text.empty()) continue;
+            const auto refuse = [&out, &file](std::string why) {
+                out.clear();
+                return Status::Unsupported(PathToUtf8(file) + "：" + why);
+            };
+            if (r > kMostTextRows) return refuse(TooManyRows());
+            if (c > kMostTextColumns) return refuse(TooManyColumns(r));
+            if (text.size() > kLongestTextCell) return refuse(CellTooLong(r));
+            if (out.size() < r) out.resize(r);
+            std::vector<std::string>& row = out[r - 1];
+            if (row.size() < c) row.resize(c);
+            row[c - 1] = std::move(text);
         }
     }
     while (!out.empty() && IsEmptyRow(out.back())) out.pop_back();

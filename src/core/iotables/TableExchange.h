@@ -18,9 +18,18 @@ TextTable GridTexts(const TableGrid& grid);
 // Writes a text table as a workbook of one sheet (.xls).
 Status WriteTableWorkbook(const TextTable& table, std::u16string_view sheet, const fs::path& file,
                           FileStore& files);
+// What a text table read from a file may hold: the header row and as many
+// rows as a table has addresses, as many columns as an .xls sheet, and
+// cells far longer than any field. More is refused as it is read, so that
+// memory stays in proportion to what a table can hold, not to what a file
+// claims (one cell at XFD1048576, a million lines, one huge cell).
+inline constexpr size_t kMostTextRows = 0xFFFF + 1;
+inline constexpr size_t kMostTextColumns = 256;
+inline constexpr size_t kLongestTextCell = 4096;
+
 // The first sheet of a workbook (.xls, .xlsx) or the rows of a .csv (UTF-8,
 // comma or tab separated, quoted fields) as texts; empty trailing rows
-// dropped.
+// dropped. Refused, naming the row (and column), past the limits above.
 Status ReadTextTable(const fs::path& file, FileStore& files, TextTable& out);
 
 // Takes a sheet's rows over into a grid opened on the table: the header row

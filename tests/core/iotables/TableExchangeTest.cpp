@@ -112,10 +112,16 @@ TEST_F(Import, TheFirstRefusedCellOrAWrongHeaderStopsIt) {
         EXPECT_EQ(s.Message(), "第 2 行第 1 列（名称）：" + message);
     }
     // A table holds as many rows as there are addresses: one more is
-    // refused before any row is built.
+    // refused as the file is read, before any row is built; exactly as many
+    // are taken.
     std::string many = "名称,地址号,按钮号,字号,位号,GJ,FWZTJ\n";
-    for (size_t i = 0; i <= io::kMaxRows; ++i) many += "S" + std::to_string(i) + "\n";
-    EXPECT_EQ(Take(many).Message(), "“区段输入表”最多 65535 行，文件中有 65536 行");
+    for (size_t i = 0; i < io::kMaxRows; ++i) many += "S" + std::to_string(i) + "\n";
+    EXPECT_TRUE(Take(many));
+    many += "S\n";
+    EXPECT_EQ(Take(many).Message(), PathToUtf8(dir / "in.csv") +
+                                        "：文件超过 65536 行（表头和 65535 行数据），表格存不下");
+    // Empty lines after the last row cost nothing.
+    EXPECT_TRUE(Take(many.substr(0, many.size() - 2) + std::string(100000, '\n')));
     // A quote left open would take every later line into one cell: the file
     // is refused with the line where the quote began; a closed one may hold
     // a line break.
