@@ -3,7 +3,13 @@
 // beside LibreOffice (headless) converting the same data: its conversion of
 // the six sheets as CSV into .xls files, and of Velkor's workbook back into
 // CSV. The LibreOffice cases are skipped when soffice is not installed.
+// Then table-import's reading of a 10 MB CSV: its time and its peak memory
+// beside the file's size.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +17,8 @@
 
 #include "common/Files.h"
 #include "common/Text.h"
+#include "iotables/TableExchange.h"
+#include "iotables/TableGrid.h"
 #include "workbook/Workbook.h"
 
 namespace {
@@ -149,5 +157,80 @@ void BM_LibreOfficeReadsXls(benchmark::State& state) {
 BENCHMARK(BM_LibreOfficeReadsXls)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
+
+// A CSV of section rows as table-import reads it: 65,535 rows of about 150
+// bytes, 10 MB.
+fs::path SectionCsv() {
+    const fs::path file = fs::temp_directory_path() / "velkor-bench-sections.csv";
+    std::string csv = "名称,地址号,按钮号,字号,位号,GJ,FWZTJ\n";
+    for (int r = 0; r < 0xFFFF; ++r) {
+        const std::string n = std::to_string(r);
+        csv += "区段" + n + "," + n + ",0x0030,0x0000,0x0000," + std::string(50, ' ') + "0x0101," +
+               std::string(50, ' ') + "0x0102\n";
+    }
+    if (!WriteFileAtomic(file, std::span(reinterpret_cast<const uint8_t*>(csv.data()), csv.size())))
+        return {};
+    return file;
+}
+
+bool ImportOnce(const fs::path& file) {
+    PosixFileStore disk;
+    TextTable texts;
+    SilentInteraction ui;
+    TableGrid grid(InputGridDesc(0), ui);
+    return ReadTextTable(file, disk, texts) && TakeTextTable(texts, grid) && grid.Rows() == 0xFFFF;
+}
+
+// A line of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:").
+long StatusKb(const std::string& key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+    }
+    return -1;
+}
+
+// The peak memory one import adds (kilobytes), or -1 when it failed. It
+// runs in a process of its own that first gives back the heap it was
+// forked with and restarts its peak, so that only the import counts.
+long ImportPeakKb(const fs::path& file) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";  // resets VmHWM
+        const long before = StatusKb("VmRSS:");
+        const bool ok = ImportOnce(file);
+        const long grew = ok ? StatusKb("VmHWM:") - before : -1;
+        [[maybe_unused]] const auto written = ::write(pipeFds[1], &grew, sizeof grew);
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    long grew = -1;
+    if (::read(pipeFds[0], &grew, sizeof grew) != sizeof grew) grew = -1;
+    ::close(pipeFds[0]);
+    ::waitpid(pid, nullptr, 0);
+    return grew;
+}
+
+void BM_TableImportCsv(benchmark::State& state) {
+    const fs::path file = SectionCsv();
+    if (file.empty()) {
+        state.SkipWithError("cannot write the CSV");
+        return;
+    }
+    for (auto _ : state) {
+        if (!ImportOnce(file)) state.SkipWithError("the import failed");
+    }
+    const double fileMb = static_cast<double>(fs::file_size(file)) / (1 << 20);
+    const long peakKb = ImportPeakKb(file);
+    state.counters["file_MB"] = fileMb;
+    state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024;
+    state.counters["peak_over_file"] = static_cast<double>(peakKb) / 1024 / fileMb;
+    fs::remove(file);
+}
+BENCHMARK(BM_TableImportCsv)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();
