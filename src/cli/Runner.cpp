@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include "Commands.h"
+#include "common/StationLock.h"
 #include "common/Text.h"
 
 namespace velkor::cli {
@@ -36,8 +37,31 @@ bool Context::SaveIfAsked(CVelkorDoc& doc) const {
     return !args.Has("save") || doc.OnSaveDocument(doc.PathName());
 }
 
+namespace {
+// The station locks this command holds: taken by its writing opens, given
+// back when the command ends, whatever it did.
+std::vector<StationLock>& HeldLocks() {
+    static std::vector<StationLock> held;
+    return held;
+}
+}  // namespace
+
 std::unique_ptr<CVelkorDoc> OpenStation(const std::string& file, Interaction& ui,
                                         const TextMetrics* metrics, CVelkorDoc::OpenParts parts) {
+    // One writer at a time: the folder is held from before the station is
+    // read until the command ends, its save included.
+    // The folder the station file really lies in, whichever path or link
+    // names it, so that every writer of a station takes the same lock.
+    std::error_code ec;
+    fs::path folder = fs::weakly_canonical(fs::absolute(PathFromUtf8(file)), ec).parent_path();
+    if (ec) folder = fs::absolute(PathFromUtf8(file)).parent_path();
+    std::string refusal;
+    auto lock = StationLock::Take(folder, kStationLockWait, refusal);
+    if (!lock) {
+        ui.Warning(refusal);
+        return nullptr;
+    }
+    HeldLocks().push_back(std::move(*lock));
     auto doc = std::make_unique<CVelkorDoc>(ui);
     doc->Drawing().metrics = metrics;
     if (!doc->OnOpenDocument(PathFromUtf8(file), parts)) return nullptr;
@@ -203,6 +227,9 @@ int RunCli(const std::vector<std::string>& raw, std::ostream& out, std::ostream&
     }
     Context ctx{*command, args, out, err};
     if (args.positional.size() < command->positional) return ctx.Usage();
+    struct Release {
+        ~Release() { HeldLocks().clear(); }
+    } release;
     try {
         return Run(*command, ctx);
     } catch (const std::exception& e) {
