@@ -342,7 +342,8 @@ TEST(CliGenerators, TransferNeedsYesAndValidateReports) {
     EXPECT_EQ(ok.code, 0) << ok.err;
     EXPECT_NE(ok.err.find("(^_^)"), std::string::npos);
     Fixture(doc).Io().Append(kSectionTable, section);  // the same name and number twice
-    ASSERT_TRUE(doc.OnSaveDocument(dir / "s.lcp"));
+    // Over what transfer --save wrote since this document read the station.
+    ASSERT_TRUE(doc.OnSaveDocument(dir / "s.lcp", CVelkorDoc::IfChanged::Overwrite));
     const CliRun bad = Cli({"validate", station});
     EXPECT_EQ(bad.code, 1);
     EXPECT_NE(bad.err.find("设备名称冲突：1DG，冲突距离：1"), std::string::npos) << bad.err;

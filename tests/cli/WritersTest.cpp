@@ -11,6 +11,7 @@
 #include "common/Files.h"
 #include "common/StationLock.h"
 #include "document/CVelkorDoc.h"
+#include "support/LockHolder.h"
 #include "support/ScriptedInteraction.h"
 #include "support/StationFixture.h"
 #include "support/TestFiles.h"
@@ -22,6 +23,7 @@ namespace {
 using velkor::testing::Cli;
 using velkor::testing::CliRun;
 using velkor::testing::Fixture;
+using velkor::testing::LockHolder;
 using velkor::testing::ReadBytes;
 using velkor::testing::ScriptedInteraction;
 using velkor::testing::TempDir;
@@ -30,9 +32,18 @@ TEST(Writers, ASecondWriterWaitsAndThenReadsWhatTheFirstSaved) {
     TempDir dir;
     ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path()), "--tables"}).code, 0);
     const fs::path station = dir / "Demo.lcp";
-    std::string refusal;
-    auto held = StationLock::Take(dir.Path(), kStationLockWait, refusal);
-    ASSERT_TRUE(held) << refusal;
+    // Another program holds the station and, while it holds it, changes a
+    // table and saves.
+    LockHolder holder(dir.Path(), [&] {
+        ScriptedInteraction ui;
+        CVelkorDoc doc(ui);
+        if (!doc.OnOpenDocument(station)) return;
+        Row row = IoTables::NewRow(kSectionTable);
+        row.SetName(u"HOLDER");
+        Fixture(doc).Io().Append(kSectionTable, row);
+        (void)doc.OnSaveDocument(station);
+    });
+    ASSERT_TRUE(holder.Held());
 
     // The command starts while the station is held: it waits.
     CliRun run{};
@@ -40,22 +51,14 @@ TEST(Writers, ASecondWriterWaitsAndThenReadsWhatTheFirstSaved) {
         run = Cli({"props", PathToUtf8(station), "0", "--set", "名称=ZZZ", "--group", "设备信息",
                    "--save"});
     });
-    // Meanwhile the holder changes a table and saves.
-    ScriptedInteraction ui;
-    {
-        CVelkorDoc doc(ui);
-        ASSERT_TRUE(doc.OnOpenDocument(station));
-        Row row = IoTables::NewRow(kSectionTable);
-        row.SetName(u"HOLDER");
-        Fixture(doc).Io().Append(kSectionTable, row);
-        ASSERT_TRUE(doc.OnSaveDocument(station));
-    }
+    holder.Run();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    held.reset();
+    holder.Release();
     second.join();
     EXPECT_EQ(run.code, 0) << run.err;
 
     // Both edits are in the station.
+    ScriptedInteraction ui;
     CVelkorDoc after(ui);
     ASSERT_TRUE(after.OnOpenDocument(station));
     EXPECT_NE(after.Io().FindByName(u"HOLDER"), nullptr);
@@ -68,9 +71,8 @@ TEST(Writers, AWriterRefusesAfterAWhileNamingWhoHoldsTheStation) {
     ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path())}).code, 0);
     const fs::path station = dir / "Demo.lcp";
     const auto before = ReadBytes(station);
-    std::string refusal;
-    auto held = StationLock::Take(dir.Path(), kStationLockWait, refusal);
-    ASSERT_TRUE(held) << refusal;
+    LockHolder holder(dir.Path());
+    ASSERT_TRUE(holder.Held());
 
     const auto start = std::chrono::steady_clock::now();
     const CliRun run = Cli({"resave", PathToUtf8(station)});
@@ -79,14 +81,110 @@ TEST(Writers, AWriterRefusesAfterAWhileNamingWhoHoldsTheStation) {
     EXPECT_NE(run.err.find("车站正在被另一个程序修改：" + PathToUtf8(dir.Path())),
               std::string::npos)
         << run.err;
-    // This test program holds it: its process is named.
-    EXPECT_NE(run.err.find("进程 " + std::to_string(::getpid())), std::string::npos) << run.err;
+    // The holder's process is named.
+    EXPECT_NE(run.err.find("进程 " + std::to_string(holder.Pid())), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(station), before);
 
     // Readers do not wait for writers.
     EXPECT_EQ(Cli({"info", PathToUtf8(station)}).code, 0);
-    held.reset();
+    holder.Release();
     EXPECT_EQ(Cli({"resave", PathToUtf8(station)}).code, 0);
+}
+
+TEST(Writers, ASaveOverAStationAnotherProgramSavedSinceItWasReadIsRefused) {
+    TempDir dir;
+    ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path()), "--tables"}).code, 0);
+    const fs::path station = dir / "Demo.lcp";
+    ScriptedInteraction ui;
+    CVelkorDoc doc(ui);
+    ASSERT_TRUE(doc.OnOpenDocument(station));
+    Row row = IoTables::NewRow(kSectionTable);
+    row.SetName(u"DESK");
+    Fixture(doc).Io().Append(kSectionTable, row);
+    EXPECT_TRUE(doc.UnchangedOnDisk());
+
+    // Another program saves the station while the document is open.
+    ASSERT_EQ(Cli({"props", PathToUtf8(station), "0", "--set", "名称=ZZZ", "--group", "设备信息",
+                   "--save"})
+                  .code,
+              0);
+    const auto theirs = ReadBytes(station);
+    EXPECT_FALSE(doc.UnchangedOnDisk());
+
+    // By default the save refuses and says why; asked to report, it only
+    // returns the same status; nothing is written either way.
+    const Status refused = doc.OnSaveDocument(station);
+    EXPECT_EQ(refused.GetCode(), Status::Code::kChanged);
+    const std::string expected = kMsgChangedOnDisk + PathToUtf8(station);
+    EXPECT_EQ(refused.Message(), expected);
+    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{expected});
+    const Status reported = doc.OnSaveDocument(station, CVelkorDoc::IfChanged::Report);
+    EXPECT_EQ(reported.GetCode(), Status::Code::kChanged);
+    EXPECT_EQ(ui.Messages("warning").size(), 1u);
+    EXPECT_EQ(ReadBytes(station), theirs);
+    EXPECT_TRUE(doc.IsModified());
+
+    // Keeping both: a save elsewhere is no conflict.
+    ASSERT_TRUE(doc.OnSaveDocument(dir / "Mine.lcp"));
+    EXPECT_EQ(ReadBytes(station), theirs);
+
+    // Overwriting is asked for; afterwards the document matches the disk.
+    CVelkorDoc again(ui);
+    ASSERT_TRUE(again.OnOpenDocument(station));
+    ASSERT_EQ(Cli({"resave", PathToUtf8(station)}).code, 0);
+    EXPECT_FALSE(again.UnchangedOnDisk());
+    ASSERT_TRUE(again.OnSaveDocument(station, CVelkorDoc::IfChanged::Overwrite));
+    EXPECT_TRUE(again.UnchangedOnDisk());
+    EXPECT_TRUE(again.OnSaveDocument(station));
+}
+
+TEST(Writers, ADesktopSaveWaitsForAWriterAndThenRefusesNamingIt) {
+    TempDir dir;
+    ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path())}).code, 0);
+    const fs::path station = dir / "Demo.lcp";
+    ScriptedInteraction ui;
+    CVelkorDoc doc(ui);
+    ASSERT_TRUE(doc.OnOpenDocument(station));
+    const auto before = ReadBytes(station);
+
+    LockHolder holder(dir.Path());
+    ASSERT_TRUE(holder.Held());
+    const auto start = std::chrono::steady_clock::now();
+    const Status saved = doc.OnSaveDocument(station);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kStationLockWait);
+    ASSERT_FALSE(saved);
+    EXPECT_NE(saved.Message().find("车站正在被另一个程序修改："), std::string::npos)
+        << saved.Message();
+    EXPECT_NE(saved.Message().find("进程 " + std::to_string(holder.Pid())), std::string::npos)
+        << saved.Message();
+    EXPECT_EQ(ReadBytes(station), before);
+
+    holder.Release();
+    EXPECT_TRUE(doc.OnSaveDocument(station));
+}
+
+TEST(Writers, AStationOpenedReadOnlyIsSavedOnlyElsewhere) {
+    TempDir dir;
+    ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path())}).code, 0);
+    const fs::path station = dir / "Demo.lcp";
+    const auto before = ReadBytes(station);
+    ScriptedInteraction ui;
+    CVelkorDoc doc(ui);
+    doc.SetReadOnly(true);
+    ASSERT_TRUE(doc.OnOpenDocument(station));
+    EXPECT_TRUE(doc.IsReadOnly());
+
+    const Status refused = doc.OnSaveDocument(station);
+    EXPECT_EQ(refused.GetCode(), Status::Code::kUnsupported);
+    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{kMsgReadOnly});
+    EXPECT_EQ(ReadBytes(station), before);
+
+    // Saved elsewhere, it is that file's document, and no longer read-only.
+    const fs::path copy = dir / "copy" / "Demo.lcp";
+    fs::create_directories(copy.parent_path());
+    ASSERT_TRUE(doc.OnSaveDocument(copy));
+    EXPECT_FALSE(doc.IsReadOnly());
+    EXPECT_TRUE(doc.OnSaveDocument(copy));
 }
 
 }  // namespace

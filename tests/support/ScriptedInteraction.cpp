@@ -21,6 +21,17 @@ std::optional<bool> ScriptedInteraction::AskSaveChanges(const std::string& text)
     return a;
 }
 
+std::optional<size_t> ScriptedInteraction::AskChoice(const std::string& text,
+                                                     const std::vector<std::string>& offered) {
+    std::string entry = text;
+    for (const std::string& o : offered) entry += " [" + o + "]";
+    log.push_back({"choice", entry});
+    if (choices.empty()) return offered.empty() ? std::nullopt : std::optional<size_t>(0);
+    const auto a = choices.front();
+    choices.pop_front();
+    return a;
+}
+
 std::optional<std::string> ScriptedInteraction::ChooseOpenFile(const std::string& title,
                                                                const std::string&) {
     log.push_back({"open", title});

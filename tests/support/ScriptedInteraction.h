@@ -13,7 +13,7 @@ namespace velkor::testing {
 class ScriptedInteraction : public Interaction {
 public:
     struct Entry {
-        std::string kind;  // "info", "warning", "question", "open", "save", "options"
+        std::string kind;  // "info", "warning", "question", "choice", "open", "save", "options"
         std::string text;
         friend bool operator==(const Entry&, const Entry&) = default;
     };
@@ -24,6 +24,10 @@ public:
     // From `saveAnswers` (nothing = 取消) while it holds any, else as a Yes/No
     // question.
     std::optional<bool> AskSaveChanges(const std::string& text) override;
+    // From `choices` (nothing = 取消) while it holds any, else the first;
+    // logged as "choice" with the answers offered.
+    std::optional<size_t> AskChoice(const std::string& text,
+                                    const std::vector<std::string>& offered) override;
     std::optional<std::string> ChooseOpenFile(const std::string& title,
                                               const std::string& filter) override;
     std::optional<std::string> ChooseSaveFile(const std::string& title,
@@ -34,6 +38,7 @@ public:
 
     std::deque<bool> answers;
     std::deque<std::optional<bool>> saveAnswers;
+    std::deque<std::optional<size_t>> choices;
     std::deque<std::optional<std::string>> files;
     std::deque<std::optional<std::vector<bool>>> options;
     std::vector<Entry> log;

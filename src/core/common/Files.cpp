@@ -17,6 +17,19 @@ Status FileStore::WriteAtomic(const fs::path& path, std::span<const uint8_t> byt
     return Status::IoError(LastError().empty() ? "无法写入：" + PathToUtf8(path) : LastError());
 }
 
+std::string FileStore::Stamp(const fs::path& path) {
+    const auto bytes = Read(path);
+    if (!bytes) return {};
+    // FNV-1a over the bytes, with their count.
+    uint64_t hash = 1469598103934665603ull;
+    for (uint8_t b : *bytes) hash = (hash ^ b) * 1099511628211ull;
+    return std::to_string(bytes->size()) + ":" + std::to_string(hash);
+}
+
+std::optional<StationLock> FileStore::LockStation(const fs::path&, std::string&) {
+    return StationLock::Unheld();
+}
+
 std::optional<std::vector<uint8_t>> ReadAtMost(FileStore& files, const fs::path& path,
                                                uint64_t limit, std::string& refused) {
     refused.clear();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/Bytes.h"
+#include "common/StationLock.h"
 #include "common/Status.h"
 
 namespace velkor {
@@ -71,6 +72,18 @@ public:
     // Makes the renames in a folder durable.
     virtual void SyncFolder(const fs::path& folder) = 0;
 
+    // What is at `path` now, as a token that changes whenever the file is
+    // written or replaced: a document compares it at its save with what it
+    // saw when it read the station, to tell another program's save. Empty
+    // when there is no file. This one reads the file; a store that can tell
+    // without reading says so.
+    virtual std::string Stamp(const fs::path& path);
+    // Holds the station folder `folder` for one writer at a time while a
+    // station in it is read and saved (StationLock), or nothing when
+    // another writer keeps it past the wait; `refusal` then says who. A
+    // store no other program writes holds nothing.
+    virtual std::optional<StationLock> LockStation(const fs::path& folder, std::string& refusal);
+
     // What the system said about the last failed operation, with the file:
     // "No space left on device：/stations/A/x86/Section.le".
     const std::string& LastError() const { return lastError_; }
@@ -104,6 +117,10 @@ public:
     bool Rename(const fs::path& from, const fs::path& to) override;
     bool Remove(const fs::path& path) override;
     void SyncFolder(const fs::path& folder) override;
+    // The file's device, inode, size and times: a save by rename gives a
+    // new inode, a write in place a new time.
+    std::string Stamp(const fs::path& path) override;
+    std::optional<StationLock> LockStation(const fs::path& folder, std::string& refusal) override;
 };
 
 // Files kept in memory: for fuzzing and for tests that must not touch the disk.

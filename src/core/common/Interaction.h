@@ -17,6 +17,15 @@ public:
     // Whether to save unsaved changes: true to save, false to discard, nothing
     // to cancel. Front ends without a cancel answer it as a Yes/No question.
     virtual std::optional<bool> AskSaveChanges(const std::string& text) { return AskYesNo(text); }
+    // One of several answers, given as their button texts with the one to
+    // take by default first; nothing to cancel. Front ends that cannot offer
+    // a choice take the first.
+    virtual std::optional<size_t> AskChoice(const std::string& text,
+                                            const std::vector<std::string>& choices) {
+        (void)text;
+        if (choices.empty()) return std::nullopt;
+        return 0;
+    }
     // A file to open or to save; nothing when the person cancels.
     virtual std::optional<std::string> ChooseOpenFile(const std::string& title,
                                                       const std::string& filter) = 0;

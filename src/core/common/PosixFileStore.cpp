@@ -267,6 +267,23 @@ void PosixFileStore::SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+std::string PosixFileStore::Stamp(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    std::ostringstream out;
+    out << st.st_dev << ':' << st.st_ino << ':' << st.st_size << ':' << st.st_mtim.tv_sec << '.'
+        << st.st_mtim.tv_nsec << ':' << st.st_ctim.tv_sec << '.' << st.st_ctim.tv_nsec;
+    return out.str();
+}
+
+std::optional<StationLock> PosixFileStore::LockStation(const fs::path& folder,
+                                                       std::string& refusal) {
+    // A folder that is not there yet has no other writer: the save makes it.
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return StationLock::Unheld();
+    return StationLock::Take(folder, kStationLockWait, refusal);
+}
+
 void PosixFileStore::Discard(const Staged& staged) { ::unlink(staged.temp.c_str()); }
 
 bool PosixFileStore::MakeDirs(const fs::path& dir) {

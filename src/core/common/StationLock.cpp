@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -51,6 +53,22 @@ std::string Holder(ino_t inode) {
     return {};
 }
 
+// The folders this program holds: the descriptor whose lock it is and how
+// many holders share it. A second descriptor of the same folder would wait
+// for the first one's lock like another program's.
+struct HeldFolder {
+    int fd = -1;
+    int holders = 0;
+};
+std::mutex& HeldMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::pair<unsigned long long, unsigned long long>, HeldFolder>& HeldHere() {
+    static std::map<std::pair<unsigned long long, unsigned long long>, HeldFolder> held;
+    return held;
+}
+
 }  // namespace
 
 std::optional<StationLock> StationLock::Take(const std::filesystem::path& folder,
@@ -62,9 +80,28 @@ std::optional<StationLock> StationLock::Take(const std::filesystem::path& folder
         refusal = "无法锁定车站文件夹：" + std::string(std::strerror(errno)) + "：" + name;
         return std::nullopt;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        refusal = "无法锁定车站文件夹：" + std::string(std::strerror(errno)) + "：" + name;
+        ::close(fd);
+        return std::nullopt;
+    }
+    const Key key{st.st_dev, st.st_ino};
+    {
+        std::lock_guard<std::mutex> guard(HeldMutex());
+        if (auto it = HeldHere().find(key); it != HeldHere().end()) {
+            ++it->second.holders;
+            ::close(fd);
+            return StationLock(key);
+        }
+    }
     const auto until = std::chrono::steady_clock::now() + wait;
     while (true) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return StationLock(fd);
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            std::lock_guard<std::mutex> guard(HeldMutex());
+            HeldHere()[key] = HeldFolder{fd, 1};
+            return StationLock(key);
+        }
         if (errno != EWOULDBLOCK && errno != EINTR) {
             refusal = "无法锁定车站文件夹：" + std::string(std::strerror(errno)) + "：" + name;
             ::close(fd);
@@ -73,25 +110,33 @@ std::optional<StationLock> StationLock::Take(const std::filesystem::path& folder
         if (std::chrono::steady_clock::now() >= until) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    struct stat st {};
-    const std::string holder = ::fstat(fd, &st) == 0 ? Holder(st.st_ino) : std::string();
+    const std::string holder = Holder(st.st_ino);
     ::close(fd);
     refusal = "车站正在被另一个程序修改：" + name + (holder.empty() ? "" : "（" + holder + "）") +
               "；等待 " + std::to_string(wait.count() / 1000) + " 秒后仍未结束，已取消。";
     return std::nullopt;
 }
 
+void StationLock::Release() {
+    if (!key_) return;
+    std::lock_guard<std::mutex> guard(HeldMutex());
+    auto it = HeldHere().find(*key_);
+    if (it != HeldHere().end() && --it->second.holders == 0) {
+        ::close(it->second.fd);  // closing the folder releases its lock
+        HeldHere().erase(it);
+    }
+    key_.reset();
+}
+
 StationLock& StationLock::operator=(StationLock&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = other.fd_;
-        other.fd_ = -1;
+        Release();
+        key_ = other.key_;
+        other.key_.reset();
     }
     return *this;
 }
 
-StationLock::~StationLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing the folder releases its lock
-}
+StationLock::~StationLock() { Release(); }
 
 }  // namespace velkor

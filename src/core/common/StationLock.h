@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace velkor {
 
@@ -12,6 +13,10 @@ namespace velkor {
 // the earlier one's edit. The lock is the system's lock on the folder
 // itself (no file is added to the station), released when the holder ends,
 // however it ends.
+//
+// Within one program the lock is shared: a save that takes it while the
+// command around it already holds the folder goes on at once, and the
+// folder is given back when its last holder ends.
 class StationLock {
 public:
     // Takes the lock of `folder`, waiting up to `wait` for another holder
@@ -21,15 +26,24 @@ public:
     static std::optional<StationLock> Take(const std::filesystem::path& folder,
                                            std::chrono::milliseconds wait, std::string& refusal);
 
-    StationLock(StationLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    // A lock that holds nothing: for a store with no other writer (a store
+    // in memory) and a folder that is not there yet.
+    static StationLock Unheld() { return StationLock(); }
+
+    StationLock(StationLock&& other) noexcept : key_(other.key_) { other.key_.reset(); }
     StationLock& operator=(StationLock&& other) noexcept;
     StationLock(const StationLock&) = delete;
     StationLock& operator=(const StationLock&) = delete;
     ~StationLock();
 
 private:
-    explicit StationLock(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    // The folder as the system names it (device, inode), whichever path
+    // reached it.
+    using Key = std::pair<unsigned long long, unsigned long long>;
+    StationLock() = default;
+    explicit StationLock(Key key) : key_(key) {}
+    void Release();
+    std::optional<Key> key_;
 };
 
 // How long a writer waits for another to finish before it refuses.

@@ -16,6 +16,7 @@ public:
         kDamaged,      // outside data that is not what it claims to be
         kUnsupported,  // a well-formed input of a kind Velkor does not read
         kIoError,      // a file that could not be read or written
+        kChanged,      // a file another program changed since it was read
     };
 
     Status() = default;  // ok
@@ -24,6 +25,7 @@ public:
         return {Code::kUnsupported, std::move(message)};
     }
     static Status IoError(std::string message) { return {Code::kIoError, std::move(message)}; }
+    static Status Changed(std::string message) { return {Code::kChanged, std::move(message)}; }
 
     bool IsOk() const { return code_ == Code::kOk; }
     explicit operator bool() const { return IsOk(); }

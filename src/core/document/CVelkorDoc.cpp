@@ -34,6 +34,7 @@ CVelkorDoc::~CVelkorDoc() = default;
 
 void CVelkorDoc::OnNewDocument() {
     stationFileOnly_ = false;
+    diskStamp_.reset();
     SetObjects({});
     modified_ = false;
     history_.Clear();
@@ -121,6 +122,14 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     };
     path_ = path;
     const StationDir dir = StationDir::ForStationFile(path);
+    // A writing open holds the folder while it finishes an interrupted save
+    // and reads, so that it never reads a save half done by another writer.
+    std::optional<StationLock> lock;
+    if (!onlyToRead_) {
+        std::string refusal;
+        lock = baseFiles_->LockStation(dir.root, refusal);
+        if (!lock) return Fail(Status::IoError(refusal));
+    }
     // A save that was stopped part way is finished or undone first, so the
     // folder holds the files of one save, old or new; a document that only
     // reads sees the folder as that would leave it.
@@ -161,6 +170,7 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     if (parts == OpenParts::StationFileOnly) {
         stationFileOnly_ = true;
         modified_ = false;
+        diskStamp_ = StampOnDisk(path);
         return {};
     }
     // Opening only reads: the station's folders are made when it is saved.
@@ -169,7 +179,17 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     // that they are missing, as it is saved without them.
     RunTableFiles(dir, false);
     modified_ = false;
+    diskStamp_ = StampOnDisk(path);
     return {};
+}
+
+std::string CVelkorDoc::StampOnDisk(const fs::path& station) const {
+    return baseFiles_->Stamp(station) + "|" +
+           baseFiles_->Stamp(StationDir::ForStationFile(station).CompanionFile());
+}
+
+bool CVelkorDoc::UnchangedOnDisk() const {
+    return !diskStamp_ || path_.empty() || StampOnDisk(path_) == *diskStamp_;
 }
 
 void CVelkorDoc::ReportRecovery(const SaveRecovery& recovery) {
@@ -301,20 +321,40 @@ std::vector<uint8_t> CVelkorDoc::Store(std::vector<uint8_t>& companionOut) const
     return std::move(out.Data());
 }
 
-Status CVelkorDoc::OnSaveDocument(const fs::path& given) {
+Status CVelkorDoc::OnSaveDocument(const fs::path& given, IfChanged ifChanged) {
     const fs::path path = StationFilePath(given);
     // Its tables were never read: saving would write empty ones.
     if (stationFileOnly_) {
         ui_->Warning(kMsgStationFileOnly);
         return Status::Unsupported(kMsgStationFileOnly);
     }
+    const bool sameFile = !path_.empty() && path == path_;
+    if (readOnly_ && sameFile) {
+        ui_->Warning(kMsgReadOnly);
+        return Status::Unsupported(kMsgReadOnly);
+    }
+    // One writer at a time: from the look at what is on disk to the last
+    // rename, no other program saves this station.
+    std::string refusal;
+    const auto lock = baseFiles_->LockStation(StationDir::ForStationFile(path).root, refusal);
+    if (!lock) {
+        ui_->Warning(refusal);
+        return Status::IoError(refusal);
+    }
+    if (sameFile && ifChanged != IfChanged::Overwrite && !UnchangedOnDisk()) {
+        const std::string message = kMsgChangedOnDisk + PathToUtf8(path);
+        if (ifChanged == IfChanged::Refuse) ui_->Warning(message);
+        return Status::Changed(message);
+    }
     // A reminder only: both answers go on with the save.
     (void)ui_->AskYesNo(kVersionQuestion);
     MessageBatch messages(*ui_);
     if (Status written = WriteStation(path); !written) return written;
     tableTroubles.clear();
+    if (!sameFile) readOnly_ = false;
     path_ = path;
     modified_ = false;
+    diskStamp_ = StampOnDisk(path);
     history_.MarkSavePoint();
     return {};
 }

@@ -28,6 +28,10 @@ inline constexpr const char* kMsgSaveFailed = "保存文档失败。";
 inline constexpr const char* kMsgCompanionFailed = "打开二进制文件失败";
 inline constexpr const char* kMsgStationFileOnly =
     "保存文档失败。\n这个车站只读取了车站文件，没有读取表文件，保存会用空表替换它们，已取消保存。";
+inline constexpr const char* kMsgChangedOnDisk =
+    "车站在打开之后已被另一个程序保存，保存会覆盖那些更改：";
+inline constexpr const char* kMsgReadOnly =
+    "这个车站以只读方式打开，不保存到原来的文件：请用“另存为”保存到另一个文件。";
 inline constexpr const char* kMsgNotSavedPlaced =
     "%s不能保存到车站文件中：保存并重新打开车站后它将消失。";
 // The largest station: a million objects, none of which takes more than
@@ -80,7 +84,23 @@ public:
     Status OnOpenDocument(const fs::path& path, OpenParts parts = OpenParts::Everything);
     // Writes the station to `path`. On failure the user has been told and the
     // previous station file and companion file are as they were.
-    Status OnSaveDocument(const fs::path& path);
+    //
+    // A save over the station this document was read from holds the folder
+    // for one writer at a time (StationLock) and first looks whether
+    // another program saved the station since: by default it then refuses
+    // (Status kChanged, told), as it would drop that program's edit.
+    // `Report` returns the same status without telling, for a caller that
+    // asks the person what to do; `Overwrite` saves over it.
+    enum class IfChanged { Refuse, Report, Overwrite };
+    Status OnSaveDocument(const fs::path& path, IfChanged ifChanged = IfChanged::Refuse);
+    // Whether the station on disk is still what this document read or last
+    // saved (always true for a document of no file).
+    bool UnchangedOnDisk() const;
+    // Read-only: the document may change, but is never saved over the file
+    // it was read from (another program has it open); a save elsewhere
+    // makes it that file's document.
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool IsReadOnly() const { return readOnly_; }
 
     // Appends a newly placed object, lays it out and, for a declared device,
     // places its name label.
@@ -161,6 +181,9 @@ public:
     void AdoptPath(const fs::path& path) {
         path_ = path;
         modified_ = true;
+        // What is on disk there was not read by this document: saving
+        // over it is what adopting means.
+        diskStamp_.reset();
     }
 
     const fs::path& PathName() const { return path_; }
@@ -251,6 +274,12 @@ private:
     bool modified_ = false;
     uint64_t revision_ = 0;
     bool stationFileOnly_ = false;  // opened without its tables
+    bool readOnly_ = false;
+    // The station on disk as this document read or last saved it
+    // (FileStore::Stamp of the station file and its companion); nothing
+    // when the document has no file on disk to compare.
+    std::optional<std::string> diskStamp_;
+    std::string StampOnDisk(const fs::path& station) const;
     EditHistory history_;
     std::function<void()> objectsReplaced_;
     fs::path path_;

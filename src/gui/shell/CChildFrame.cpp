@@ -30,7 +30,9 @@ void CChildFrame::SetTitle(QString title) {
 }
 
 void CChildFrame::ShowState(const QString& suffix) {
-    const QString text = title_ + suffix + (doc_->IsModified() ? QStringLiteral("*") : QString());
+    const QString text = title_ + suffix +
+                         (doc_->IsReadOnly() ? QStringLiteral("（只读）") : QString()) +
+                         (doc_->IsModified() ? QStringLiteral("*") : QString());
     if (windowTitle() != text) setWindowTitle(text);
     const QString tip = doc_->PathName().empty()
                             ? QStringLiteral("新车站，尚未保存")
@@ -39,8 +41,22 @@ void CChildFrame::ShowState(const QString& suffix) {
 }
 
 bool CChildFrame::Save() {
-    if (doc_->PathName().empty()) return SaveAs();
-    if (!doc_->OnSaveDocument(doc_->PathName())) return false;
+    if (doc_->PathName().empty() || doc_->IsReadOnly()) return SaveAs();
+    Status saved = doc_->OnSaveDocument(doc_->PathName(), CVelkorDoc::IfChanged::Report);
+    if (saved.GetCode() == Status::Code::kChanged) {
+        const auto answer = doc_->UI().AskChoice(
+            saved.Message() +
+                "\n另存为另一个文件可保留双方的更改；重新载入会放弃这里未保存的更改。",
+            {"另存为...", "重新载入", "覆盖"});
+        if (!answer) return false;
+        if (*answer == 0) return SaveAs();
+        if (*answer == 1) {
+            if (reload_) reload_();
+            return false;
+        }
+        saved = doc_->OnSaveDocument(doc_->PathName(), CVelkorDoc::IfChanged::Overwrite);
+    }
+    if (!saved) return false;
     if (saved_) saved_();
     return true;
 }
@@ -50,7 +66,10 @@ bool CChildFrame::SaveAs() {
     if (!chosen) return false;
     fs::path path = PathFromUtf8(*chosen);
     if (path.extension() != ".lcp") path += ".lcp";
+    const bool elsewhere = path != doc_->PathName();
     if (!doc_->OnSaveDocument(path)) return false;
+    // The window now has the new file open; the old one is free.
+    if (elsewhere) mark_ = OpenMark::Claim(path);
     if (saved_) saved_();
     SetTitle(QString::fromStdString(PathToUtf8(path.filename())));
     if (savedAs_) savedAs_(QString::fromStdString(PathToUtf8(path)));
@@ -75,6 +94,8 @@ void CChildFrame::closeEvent(QCloseEvent* e) {
     }
     closeConfirmed_ = true;
     QMdiSubWindow::closeEvent(e);
+    // The station is no longer open here, whenever the window is deleted.
+    if (e->isAccepted()) mark_.reset();
 }
 
 bool DocumentTarget::QueryCommand(int id, CommandState& state) {

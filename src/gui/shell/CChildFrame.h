@@ -5,6 +5,7 @@
 #include "iotables/Generators.h"
 
 #include "commands/CommandRouter.h"
+#include "common/OpenMark.h"
 #include "document/CVelkorDoc.h"
 #include "view/CChildView.h"
 
@@ -52,7 +53,23 @@ public:
         if (validated_) validated_(faults);
     }
 
-    // Save to the current file, asking for one when there is none.
+    // Asked to take the station as another program saved it, dropping this
+    // window's unsaved changes.
+    void SetReloadListener(std::function<void()> f) { reload_ = std::move(f); }
+    // Keeps the mark that tells other desktop programs this window has the
+    // station open; it goes with the window, or with a save elsewhere.
+    void KeepOpenMark(std::optional<OpenMark> mark) { mark_ = std::move(mark); }
+    const std::optional<OpenMark>& Mark() const { return mark_; }
+    // Closes the window without asking about unsaved changes.
+    void CloseDiscarding() {
+        closeConfirmed_ = true;
+        close();
+    }
+
+    // Save to the current file, asking for one when there is none, and for
+    // another one when the station is open read-only. When another program
+    // saved the station since it was read, asks whether to save as another
+    // file, reload or overwrite.
     bool Save();
     bool SaveAs();
     // Asks whether to save unsaved changes; false when the user cancels.
@@ -72,6 +89,8 @@ private:
     bool closeConfirmed_ = false;
     std::function<void(const QString&)> savedAs_;
     std::function<void()> saved_;
+    std::function<void()> reload_;
+    std::optional<OpenMark> mark_;
     std::function<void(const std::vector<ValidationFault>&)> validated_;
 };
 

@@ -80,6 +80,7 @@ CChildFrame* CVelkorApp::Track(CChildFrame* child) {
     });
     // What is saved needs no copy: one kept would be older than the disk.
     child->SetSavedListener([this, slot] { recovery_.Remove(slot); });
+    child->SetReloadListener([this, child] { Reload(child); });
     return child;
 }
 
@@ -182,12 +183,45 @@ bool CVelkorApp::OpenDocument(const QString& path) {
             return true;
         }
     }
+    // Two people editing one station apart would lose one's work at the
+    // later save: another desktop program's open is told first.
+    const fs::path station = PathFromUtf8(absolute.toStdString());
+    bool readOnly = false;
+    if (const auto other = OpenMark::OtherOpener(station)) {
+        const auto answer = ui_->AskChoice(
+            "“" + PathToUtf8(station.filename()) + "”已在另一个 Velkor 中打开（" +
+                DescribeOpener(*other) + "）。\n以只读方式打开，还是仍然打开以修改？",
+            {"只读打开", "仍然打开"});
+        if (!answer) return false;
+        readOnly = *answer == 0;
+    }
+    return OpenInNewWindow(absolute, readOnly) != nullptr;
+}
+
+CChildFrame* CVelkorApp::OpenInNewWindow(const QString& absolute, bool readOnly) {
+    const fs::path station = PathFromUtf8(absolute.toStdString());
     auto doc = std::make_unique<CVelkorDoc>(*ui_);
     doc->ShareDrawing(drawing_);
-    if (!doc->OnOpenDocument(PathFromUtf8(absolute.toStdString()))) return false;
-    Track(frame_->AddChild(std::move(doc), QFileInfo(absolute).fileName()));
+    doc->SetReadOnly(readOnly);
+    if (!doc->OnOpenDocument(station)) return nullptr;
+    CChildFrame* child = Track(frame_->AddChild(std::move(doc), QFileInfo(absolute).fileName()));
+    if (!readOnly) child->KeepOpenMark(OpenMark::Claim(station));
     AddRecentFile(absolute);
-    return true;
+    return child;
+}
+
+void CVelkorApp::Reload(CChildFrame* child) {
+    const QString path = QString::fromStdString(PathToUtf8(child->Doc().PathName()));
+    const bool readOnly = child->Doc().IsReadOnly();
+    // The window goes first: its mark with it, so that the new one marks
+    // the station as this program's again.
+    child->KeepOpenMark(std::nullopt);
+    MessageBatch batch(*ui_);
+    if (OpenInNewWindow(path, readOnly)) {
+        child->CloseDiscarding();
+    } else if (!readOnly) {
+        child->KeepOpenMark(OpenMark::Claim(child->Doc().PathName()));
+    }
 }
 
 void CVelkorApp::ProcessCommandLine(const QStringList& args) {

@@ -83,6 +83,12 @@ private:
     // Gives a new station its recovery slot; the slot's copy goes when the
     // station's window does.
     CChildFrame* Track(CChildFrame* child);
+    // Opens the station in a window of its own, marked open in this program
+    // unless read-only; null when it did not open (the user was told).
+    CChildFrame* OpenInNewWindow(const QString& absolute, bool readOnly);
+    // Replaces the window's station by the one on disk, its unsaved
+    // changes dropped.
+    void Reload(CChildFrame* child);
     int AskRecovery(const RecoveryCopy& copy, const RecoveryQuestion& question);
 
     std::unique_ptr<Interaction> ownUi_;

@@ -115,6 +115,24 @@ std::optional<bool> QtInteraction::AskSaveChanges(const std::string& text) {
     }
 }
 
+std::optional<size_t> QtInteraction::AskChoice(const std::string& text,
+                                               const std::vector<std::string>& choices) {
+    Flush();
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velkor"), Q(text), QMessageBox::NoButton,
+                    parent_);
+    box.setObjectName(QStringLiteral("choice"));
+    std::vector<QAbstractButton*> buttons;
+    for (const std::string& choice : choices)
+        buttons.push_back(box.addButton(Q(choice), QMessageBox::AcceptRole));
+    box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    if (!buttons.empty()) box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i]) return i;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> QtInteraction::ChooseOpenFile(const std::string& title,
                                                          const std::string& filter) {
     Flush();

@@ -18,6 +18,9 @@ public:
     bool AskYesNo(const std::string& text) override;
     // 保存 / 不保存 / 取消.
     std::optional<bool> AskSaveChanges(const std::string& text) override;
+    // A button for each choice and 取消; the first is the default.
+    std::optional<size_t> AskChoice(const std::string& text,
+                                    const std::vector<std::string>& choices) override;
     std::optional<std::string> ChooseOpenFile(const std::string& title,
                                               const std::string& filter) override;
     std::optional<std::string> ChooseSaveFile(const std::string& title,
