@@ -31,9 +31,28 @@ std::optional<long long> StationStamp(const fs::path& station) {
         std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count());
 }
 
-// The copies and running marks of this program are its own: they belong to
-// a program that runs.
-bool Running(long pid) { return pid == ::getpid() || OtherProcessRunning(pid); }
+// Whether the program that left a copy or a session mark runs: this one,
+// or another with that id and, where its start was written, that start. A
+// program given a dead one's id (after a restart) is not it, so the dead
+// one's copies are still offered.
+bool Running(long pid, const std::string& start) {
+    if (pid == ::getpid()) return start.empty() || start == ProcessStartMark(pid);
+    return OtherProcessRunning(pid, start);
+}
+
+// The value of a "key\tvalue" line of a small text file; empty when none.
+std::string ValueIn(const fs::path& file, const std::string& key) {
+    const auto bytes = ReadWholeFile(file);
+    if (!bytes) return {};
+    std::istringstream in(std::string(bytes->begin(), bytes->end()));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key + "\t", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
+// The start of the program that wrote a copy, as its description says.
+std::string CopyStart(const fs::path& folder) { return ValueIn(folder / kAbout, "start"); }
 }  // namespace
 
 RecoveryStore::RecoveryStore(fs::path root) : root_(std::move(root)) {}
@@ -58,7 +77,8 @@ Status RecoveryStore::Save(CVelkorDoc& doc, int slot, std::time_t now,
         return s;
     }
     std::string about = "original\t" + PathToUtf8(doc.PathName()) + "\nsaved\t" +
-                        std::to_string(static_cast<long long>(now)) + "\n";
+                        std::to_string(static_cast<long long>(now)) + "\nstart\t" +
+                        ProcessStartMark(::getpid()) + "\n";
     const auto stamp = keptFrom ? keptFrom->stationStamp : StationStamp(doc.PathName());
     if (stamp) about += "station\t" + std::to_string(*stamp) + "\n";
     if (!WriteFileAtomic(fresh / kAbout,
@@ -96,7 +116,7 @@ void RecoveryStore::MendInterruptedCopies() {
         for (auto it = fs::directory_iterator(root_, ec); !ec && it != fs::directory_iterator();
              it.increment(ec)) {
             const std::string name = it->path().filename().string();
-            if (name.ends_with(suffix) && !Running(std::atol(name.c_str())))
+            if (name.ends_with(suffix) && !Running(std::atol(name.c_str()), CopyStart(it->path())))
                 halves.push_back(it->path());
         }
         for (const fs::path& half : halves) {
@@ -122,7 +142,7 @@ std::vector<RecoveryCopy> RecoveryStore::LeftBehind() {
         const long pid = std::atol(name.c_str());
         // A copy of a program still running is its own; ".new" and ".old"
         // folders are the halves of a copy being replaced.
-        if (Running(pid) || name.find('.') != std::string::npos) continue;
+        if (name.find('.') != std::string::npos || Running(pid, CopyStart(it->path()))) continue;
         const auto about = ReadWholeFile(it->path() / kAbout);
         if (!about || !fs::exists(it->path() / kStationName)) continue;
         RecoveryCopy copy;
@@ -162,9 +182,12 @@ fs::path RecoveryStore::SessionMark() const {
 
 void RecoveryStore::BeginSession() {
     std::error_code ec;
-    if (fs::exists(SessionMark(), ec)) return;
+    if (ValueIn(SessionMark(), "start") == ProcessStartMark(::getpid())) return;
     fs::create_directories(root_, ec);
-    WriteFileAtomic(SessionMark(), {});
+    // The mark holds this program's start: a later program given its id
+    // still sees that this one did not end normally.
+    const std::string start = "start\t" + ProcessStartMark(::getpid()) + "\n";
+    (void)WriteFileAtomic(SessionMark(), std::vector<uint8_t>(start.begin(), start.end()));
 }
 
 void RecoveryStore::EndSession() {
@@ -180,7 +203,7 @@ bool RecoveryStore::ProgramEndedAbnormally() {
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         const long pid = std::atol(name.c_str());
-        if (name.ends_with(kSessionSuffix) && pid != ::getpid() && !Running(pid))
+        if (name.ends_with(kSessionSuffix) && !Running(pid, ValueIn(it->path(), "start")))
             marks.push_back(it->path());
     }
     for (const fs::path& mark : marks) {

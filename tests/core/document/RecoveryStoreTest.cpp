@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "common/Files.h"
 #include "devices/Label.h"
 #include "document/CVelkorDoc.h"
 #include "document/Recovery.h"
@@ -105,6 +106,42 @@ TEST(RecoveryStore, AProgramThatDidNotEndNormallyIsSaidOnce) {
     EXPECT_FALSE(store.ProgramEndedAbnormally());
     store.EndSession();
     EXPECT_TRUE(fs::is_empty(dir / "recovery"));
+}
+
+// A program given a dead one's process id (after a restart) is not that
+// program: the dead one's copies are offered and its end is reported, also
+// when the id is this program's own.
+TEST(RecoveryStore, AReusedProcessIdDoesNotHideWhatADeadProgramLeft) {
+    TempDir dir;
+    ScriptedInteraction ui;
+    CVelkorDoc doc(ui);
+    doc.OnNewDocument();
+    ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
+    doc.AddObject(std::make_unique<Label>());
+    RecoveryStore store(dir / "recovery");
+    ASSERT_TRUE(store.Save(doc, 1, 1000));
+    const fs::path mine = dir / "recovery" / (std::to_string(::getpid()) + "-1");
+    const auto about = testing::ReadBytes(mine / "recovery.txt");
+    const std::string text(about.begin(), about.end());
+    ASSERT_NE(text.find("start\t" + ProcessStartMark(::getpid())), std::string::npos) << text;
+    EXPECT_TRUE(store.LeftBehind().empty());
+
+    // The same copy, written by an earlier program of this id.
+    std::string earlier = text;
+    earlier.replace(earlier.find("start\t"), std::string::npos, "start\t1@earlier-boot\n");
+    testing::WriteBytes(mine / "recovery.txt",
+                        std::vector<uint8_t>(earlier.begin(), earlier.end()));
+    auto left = store.LeftBehind();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].folder, mine);
+
+    // Its session mark likewise.
+    store.BeginSession();
+    EXPECT_FALSE(store.ProgramEndedAbnormally());
+    const std::string mark = "start\t1@earlier-boot\n";
+    testing::WriteBytes(dir / "recovery" / (std::to_string(::getpid()) + ".session"),
+                        std::vector<uint8_t>(mark.begin(), mark.end()));
+    EXPECT_TRUE(store.ProgramEndedAbnormally());
 }
 
 }  // namespace
