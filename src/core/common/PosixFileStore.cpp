@@ -26,6 +26,11 @@ std::optional<std::vector<uint8_t>> ReadUpTo(const fs::path& path, size_t limit,
         return std::nullopt;
     }
     std::vector<uint8_t> data;
+    // Room for the whole file at once: grown piece by piece, the vector
+    // would hold up to twice the file while it moves to a larger block.
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        data.reserve(std::min(limit, static_cast<size_t>(st.st_size)));
     uint8_t buf[1 << 16];
     while (data.size() < limit) {
         const size_t want = std::min(sizeof buf, limit - data.size());
