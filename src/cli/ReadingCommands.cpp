@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "PdfReport.h"
 #include "QtPainter.h"
 #include "QtTextMetrics.h"
 #include "Runner.h"
@@ -164,7 +165,45 @@ int CmdRender(Context& c) {
     std::string ext = target.extension().string();
     for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     Status written;
-    if (ext == ".png") {
+    if (ext == ".pdf") {
+        PlanPdfOptions pdf;
+        if (c.args.Has("page")) {
+            const auto page = PageFormatByName(c.args.Value("page"));
+            if (!page) {
+                c.err << "velkor-cli: --page takes A4, A3, A2, A1 or A0\n";
+                return 2;
+            }
+            pdf.page = *page;
+        }
+        if (c.args.Has("tiles")) {
+            const std::string tiles = c.args.Value("tiles");
+            const size_t x = tiles.find_first_of("xX×");
+            int across = 0, down = 0;
+            try {
+                if (x != std::string::npos) {
+                    size_t used = 0;
+                    across = std::stoi(tiles.substr(0, x), &used);
+                    if (used != x) across = 0;
+                    const std::string rest = tiles.substr(tiles.find_first_not_of("xX×", x));
+                    down = std::stoi(rest, &used);
+                    if (used != rest.size()) down = 0;
+                }
+            } catch (const std::exception&) {
+                across = 0;
+            }
+            if (across < 1 || down < 1 || across > 20 || down > 20) {
+                c.err << "velkor-cli: --tiles takes CxR, from 1x1 to 20x20, as 2x1\n";
+                return 2;
+            }
+            pdf.across = across;
+            pdf.down = down;
+        }
+        pdf.check = c.args.Has("check");
+        pdf.area = area;
+        written =
+            WritePlanPdf(*doc, target, pdf,
+                         StationTitleBlock(*doc, "车站平面图", std::time(nullptr), VELKOR_VERSION));
+    } else if (ext == ".png") {
         // A picture of a far-flung (or damaged) station could need more
         // memory than a machine has: such a picture is refused up front.
         const int64_t pixels = int64_t{area.Width()} * area.Height();

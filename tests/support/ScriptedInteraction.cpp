@@ -32,6 +32,14 @@ std::optional<size_t> ScriptedInteraction::AskChoice(const std::string& text,
     return a;
 }
 
+std::optional<std::string> ScriptedInteraction::ChooseFolder(const std::string& title) {
+    log.push_back({"folder", title});
+    if (files.empty()) return std::nullopt;
+    auto f = files.front();
+    files.pop_front();
+    return f;
+}
+
 std::optional<std::string> ScriptedInteraction::ChooseOpenFile(const std::string& title,
                                                                const std::string&) {
     log.push_back({"open", title});

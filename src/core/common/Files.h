@@ -267,6 +267,9 @@ Status WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes);
 // alone is given again to later processes (after a restart, or once the ids
 // wrap). Empty when it cannot be told.
 std::string ProcessStartMark(long pid);
+// The name of the user this program runs as ("li"), or the user's number
+// where the system has no name for it.
+std::string CurrentUserName();
 // The ticks alone, which the names of temporary files carry.
 std::string ProcessStartTicks(long pid);
 // Whether a process other than this one runs with that id and, when

@@ -31,6 +31,12 @@ public:
                                                       const std::string& filter) = 0;
     virtual std::optional<std::string> ChooseSaveFile(const std::string& title,
                                                       const std::string& filter) = 0;
+    // A folder to write into; nothing when the person cancels. Front ends
+    // without a folder dialog have none to offer.
+    virtual std::optional<std::string> ChooseFolder(const std::string& title) {
+        (void)title;
+        return std::nullopt;
+    }
     // A set of check boxes with their initial states; nothing when cancelled.
     virtual std::optional<std::vector<bool>> ChooseOptions(const std::string& title,
                                                            const std::vector<std::string>& labels,

@@ -1,6 +1,5 @@
 #include "common/OpenMark.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -20,11 +19,6 @@ std::string ThisHost() {
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0) return {};
     return name;
-}
-
-std::string ThisUser() {
-    if (const passwd* pw = ::getpwuid(::geteuid())) return pw->pw_name;
-    return std::to_string(::geteuid());
 }
 
 std::string Now() {
@@ -89,9 +83,9 @@ std::optional<StationOpener> OpenMark::OtherOpener(const std::filesystem::path& 
 }
 
 std::optional<OpenMark> OpenMark::Claim(const std::filesystem::path& station) {
-    const std::string line = std::string(kMarkTag) + "\t" + ThisUser() + "\t" + ThisHost() + "\t" +
-                             std::to_string(::getpid()) + "\t" + ProcessStartMark(::getpid()) +
-                             "\t" + Now() + "\n";
+    const std::string line = std::string(kMarkTag) + "\t" + CurrentUserName() + "\t" + ThisHost() +
+                             "\t" + std::to_string(::getpid()) + "\t" +
+                             ProcessStartMark(::getpid()) + "\t" + Now() + "\n";
     const std::filesystem::path file = FileFor(station);
     if (!WriteFileAtomic(file, std::vector<uint8_t>(line.begin(), line.end()))) return std::nullopt;
     return OpenMark(file);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +97,11 @@ std::string ProcessStartMark(long pid) {
     const std::string ticks = ProcessStartTicks(pid);
     if (ticks.empty() || boot.empty()) return {};
     return ticks + "@" + boot;
+}
+
+std::string CurrentUserName() {
+    if (const passwd* pw = ::getpwuid(::geteuid())) return pw->pw_name;
+    return std::to_string(::geteuid());
 }
 
 bool OtherProcessRunning(long pid, const std::string& startMark) {

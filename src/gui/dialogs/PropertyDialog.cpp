@@ -1,4 +1,5 @@
 #include "dialogs/PropertyDialog.h"
+#include "shell/QtStrings.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -22,8 +23,6 @@
 namespace velkor::gui {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 void ShowColour(QPushButton* button, const QString& value) {
     button->setText(value);

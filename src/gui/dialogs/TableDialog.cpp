@@ -1,4 +1,5 @@
 #include "dialogs/TableDialog.h"
+#include "shell/QtStrings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,8 +30,6 @@
 namespace velkor::gui {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QDialogButtonBox* OkCancel(QDialog* dialog) {
     auto* buttons = new QDialogButtonBox;

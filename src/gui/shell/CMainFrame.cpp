@@ -27,6 +27,7 @@
 #include "shell/CVelkorApp.h"
 #include "shell/DifferencesDock.h"
 #include "shell/ProblemsDock.h"
+#include "shell/ReleaseActions.h"
 
 namespace velkor::gui {
 
@@ -98,6 +99,8 @@ void CMainFrame::BuildFileMenu() {
     add(menu, cmd::kFileOpen);
     add(menu, cmd::kFileSave);
     add(menu, cmd::kFileSaveAs);
+    add(menu, cmd::kExportPdf);
+    add(menu, cmd::kRelease);
     QMenu* print = menu->addMenu(QStringLiteral("打印"));
     add(print, cmd::kFilePrint);
     add(print, cmd::kFilePrintDirect);
@@ -296,6 +299,10 @@ bool CMainFrame::QueryOwnCommand(int id, CommandState& state) {
         case cmd::kCompareDisk:
             state.enabled = child && !child->Doc().PathName().empty();
             return true;
+        case cmd::kExportPdf:
+        case cmd::kRelease:
+            state.enabled = child != nullptr;
+            return true;
         case cmd::kCloseCompare:
             state.enabled = child && child->View().Comparing();
             return true;
@@ -346,6 +353,12 @@ void CMainFrame::ExecuteCommand(int id) {
         case cmd::kCompareDisk:
             if (child && !child->Doc().PathName().empty())
                 StartComparison(*child, child->Doc().PathName());
+            break;
+        case cmd::kExportPdf:
+            if (child) ExportPlanPdf(*child);
+            break;
+        case cmd::kRelease:
+            if (child) ReleaseStation(*child, this);
             break;
         case cmd::kCloseCompare:
             if (child) child->View().SetComparison(nullptr);

@@ -1,4 +1,5 @@
 #include "shell/QtInteraction.h"
+#include "shell/QtStrings.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -15,9 +16,7 @@
 
 namespace velkor::gui {
 
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
+namespace {}  // namespace
 
 bool QtInteraction::Hold(const std::string& text, bool warning) {
     if (depth_ == 0) return false;
@@ -151,6 +150,14 @@ std::optional<std::string> QtInteraction::ChooseSaveFile(const std::string& titl
         QFileDialog::getSaveFileName(parent_, Q(title), start, Q(filter), &chosenFilter);
     if (f.isEmpty()) return std::nullopt;
     return WithFilterSuffix(f, chosenFilter.isEmpty() ? Q(filter) : chosenFilter).toStdString();
+}
+
+std::optional<std::string> QtInteraction::ChooseFolder(const std::string& title) {
+    Flush();
+    const QString start = startFolder_ ? startFolder_() : QString();
+    const QString f = QFileDialog::getExistingDirectory(parent_, Q(title), start);
+    if (f.isEmpty()) return std::nullopt;
+    return f.toStdString();
 }
 
 QString QtInteraction::WithFilterSuffix(const QString& file, const QString& filter) {

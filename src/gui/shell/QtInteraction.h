@@ -25,6 +25,7 @@ public:
                                               const std::string& filter) override;
     std::optional<std::string> ChooseSaveFile(const std::string& title,
                                               const std::string& filter) override;
+    std::optional<std::string> ChooseFolder(const std::string& title) override;
     std::optional<std::vector<bool>> ChooseOptions(const std::string& title,
                                                    const std::vector<std::string>& labels,
                                                    const std::vector<bool>& initial) override;

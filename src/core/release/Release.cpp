@@ -1,0 +1,443 @@
+#include "release/Release.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "ats/AtsGeneration.h"
+#include "ats/MainTrack.h"
+#include "ats/ZedevEzura.h"
+#include "cizc/CiZcWorkbook.h"
+#include "common/Clock.h"
+#include "common/Files.h"
+#include "common/Sha256.h"
+#include "common/Text.h"
+#include "devices/CADDevice.h"
+#include "document/CVelkorDoc.h"
+#include "iotables/CheckExports.h"
+#include "iotables/Generators.h"
+#include "iotables/TableNames.h"
+#include "review/StationDiff.h"
+#include "siemens/ElementTable.h"
+
+namespace velkor {
+
+namespace {
+
+constexpr const char* kTempPrefix = ".velkor-release-";
+// The CI-ZC step's inputs, looked for in the station's ZC_CI folder under
+// the names its two prompts give them.
+constexpr const char* kCiZcInputs[] = {"CI_ZC接口码位数据", "设备编号"};
+
+// A step's messages are kept for the report; every question is answered
+// Yes, as the release runs each generator as asked.
+class StepInteraction : public SilentInteraction {
+public:
+    void Info(const std::string& text) override { said.push_back(text); }
+    void Warning(const std::string& text) override { said.push_back(text); }
+    std::vector<std::string> said;
+};
+
+// The release's time in every file that holds one, for the release's run.
+class ReleaseClock {
+public:
+    explicit ReleaseClock(std::time_t t) {
+        InstallClock([t] { return t; });
+    }
+    ~ReleaseClock() { InstallClock({}); }
+    ReleaseClock(const ReleaseClock&) = delete;
+    ReleaseClock& operator=(const ReleaseClock&) = delete;
+};
+
+// A name that can be a folder's: no separators, no control characters.
+std::string FolderSafe(std::string name) {
+    for (char& ch : name) {
+        if (ch == '/' || ch == '\\' || (static_cast<unsigned char>(ch) < 0x20)) ch = '_';
+    }
+    if (name.empty() || name == "." || name == "..") name = "station";
+    return name;
+}
+
+std::string FaultPlace(const CVelkorDoc& doc, const ValidationFault::Place& p) {
+    const auto& rows = doc.Io().Table(p.table);
+    std::string text = std::string(Table(TableId::Input(p.table)).title) + " 第 " +
+                       std::to_string(p.row + 1) + " 行";
+    if (p.row < rows.size()) text += "（" + ToUtf8(rows[p.row].Name()) + "）";
+    return text;
+}
+
+std::string FaultLine(const CVelkorDoc& doc, const ValidationFault& f) {
+    std::string line = f.where ? FaultPlace(doc, *f.where) + "：" : std::string("表文件：");
+    line += f.message;
+    if (f.partner) line += "（与" + FaultPlace(doc, *f.partner) + "）";
+    return line;
+}
+
+// Removes the release folders that runs no longer running left half made.
+void RemoveStaleTemporaries(const fs::path& outDir) {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(outDir, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = PathToUtf8(it->path().filename());
+        if (name.rfind(kTempPrefix, 0) != 0) continue;
+        // ".velkor-release-PID.TICKS-NAME"
+        const std::string rest = name.substr(std::char_traits<char>::length(kTempPrefix));
+        const size_t dot = rest.find('.');
+        const size_t dash = rest.find('-');
+        if (dot == std::string::npos || dash == std::string::npos || dash < dot) continue;
+        const long pid = std::atol(rest.substr(0, dot).c_str());
+        const std::string ticks = rest.substr(dot + 1, dash - dot - 1);
+        if (pid == ::getpid() || OtherProcessRunning(pid, ticks)) continue;
+        std::error_code e;
+        fs::remove_all(it->path(), e);
+    }
+}
+
+// Every file under `folder`, by its path with '/', in byte order.
+std::vector<ManifestEntry> ListFiles(const fs::path& folder, Status& failure) {
+    std::vector<ManifestEntry> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file()) continue;
+        const std::string rel = PathToUtf8(fs::relative(it->path(), folder).generic_u8string());
+        if (rel == kManifestTextName || rel == kManifestJsonName) continue;
+        const auto bytes = ReadWholeFile(it->path());
+        if (!bytes) {
+            failure = Status::IoError("无法读取：" + PathToUtf8(it->path()));
+            return {};
+        }
+        out.push_back({rel, bytes->size(), Sha256::Hex(*bytes)});
+    }
+    if (ec) failure = Status::IoError(ec.message() + "：" + PathToUtf8(folder));
+    std::sort(out.begin(), out.end(),
+              [](const ManifestEntry& a, const ManifestEntry& b) { return a.path < b.path; });
+    return out;
+}
+
+// The first of `stem`.xls and `stem`.xlsx in `folder`.
+std::optional<fs::path> WorkbookNamed(const fs::path& folder, const std::string& stem) {
+    for (const char* ext : {".xls", ".xlsx"}) {
+        const fs::path file = folder / PathFromUtf8(stem + ext);
+        std::error_code ec;
+        if (fs::is_regular_file(file, ec)) return file;
+    }
+    return std::nullopt;
+}
+
+Status CopyInto(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) return Status::IoError(ec.message() + "：" + PathToUtf8(to));
+    return {};
+}
+
+// Removes the half-made release unless it was put in place.
+class TempFolder {
+public:
+    explicit TempFolder(fs::path path) : path_(std::move(path)) {}
+    ~TempFolder() {
+        if (path_.empty()) return;
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    void Keep() { path_.clear(); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+private:
+    fs::path path_;
+};
+
+}  // namespace
+
+std::string ReleaseVersionText(const DataVersion& v) {
+    return "V" + std::to_string(v.high) + "." + std::to_string(v.middle) + "." +
+           std::to_string(v.low) + "." + std::to_string(v.build);
+}
+
+std::string ReleaseFolderName(const CVelkorDoc& doc) {
+    std::string name = ToUtf8(doc.Settings().stationName);
+    if (name.empty() || name == "NO") name = PathToUtf8(doc.PathName().stem());
+    return FolderSafe(name + "-" + ReleaseVersionText(doc.Settings().version));
+}
+
+Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const ReleaseHooks& hooks,
+                    ReleaseRecord* recordOut) {
+    const auto step = [&hooks](const std::string& name) {
+        return !hooks.progress || hooks.progress(name);
+    };
+    if (doc.PathName().empty()) return Outcome::Refused("车站尚未保存，不能发布：请先保存车站。");
+    ReleaseRecord record;
+    record.stationName = ToUtf8(doc.Settings().stationName);
+    record.stationFile = PathToUtf8(doc.PathName().filename());
+    record.dataVersion = ReleaseVersionText(doc.Settings().version);
+    record.generated = FormatLocalTime(options.time, "%Y-%m-%d %H:%M:%S");
+    record.velkorVersion = options.velkorVersion;
+    record.operatorName = options.operatorName;
+    if (options.force) record.options.push_back("--force");
+    if (options.previous) record.options.push_back("--previous " + PathToUtf8(*options.previous));
+
+    if (!step("校验数据")) return Outcome::Cancelled();
+    for (const ValidationFault& f : FindValidationFaults(doc))
+        record.faults.push_back(FaultLine(doc, f));
+    if (!record.faults.empty() && !options.force) {
+        Outcome refused;
+        for (const std::string& f : record.faults) refused.Warning(f);
+        return std::move(refused.Refuse(
+            "校验数据发现 " + std::to_string(record.faults.size()) +
+            " 处错误，未发布（改正后再发布，或用 --force 发布并在报告中记录这些错误）。"));
+    }
+
+    const std::string name = ReleaseFolderName(doc);
+    const fs::path final = options.outDir / PathFromUtf8(name);
+    std::error_code ec;
+    fs::create_directories(options.outDir, ec);
+    if (fs::exists(final, ec)) return Outcome::Refused("发布文件夹已存在：" + PathToUtf8(final));
+    RemoveStaleTemporaries(options.outDir);
+    const fs::path temp =
+        options.outDir / PathFromUtf8(kTempPrefix + std::to_string(::getpid()) + "." +
+                                      ProcessStartTicks(::getpid()) + "-" + name);
+    fs::remove_all(temp, ec);
+    fs::create_directories(temp, ec);
+    if (ec) return Outcome::Failed(Status::IoError(ec.message() + "：" + PathToUtf8(temp)));
+    TempFolder cleanup(temp);
+    record.folder = final;
+    const ReleaseClock clock(options.time);
+
+    // The station as it stands, and the hand-written inputs of its steps.
+    if (!step("复制车站")) return Outcome::Cancelled();
+    const fs::path stationCopy = temp / doc.PathName().filename();
+    if (const Status s = doc.SaveCopy(stationCopy); !s) return Outcome::Failed(s);
+    const fs::path root = doc.Directory().root;
+    const fs::path mainTrack = root / "MainTrack" / "MainTrack.txt";
+    std::vector<std::pair<fs::path, fs::path>> inputs;
+    if (fs::is_regular_file(mainTrack, ec))
+        inputs.push_back({mainTrack, temp / "MainTrack" / "MainTrack.txt"});
+    const fs::path zc = root / "ZC_CI";
+    const fs::path interface = zc / PathFromUtf8(kCiZcWorkbookName);
+    std::vector<std::optional<fs::path>> ciZcInputs;
+    for (const char* stem : kCiZcInputs) ciZcInputs.push_back(WorkbookNamed(zc, stem));
+    const bool ciZc = fs::is_regular_file(interface, ec) && ciZcInputs[0] && ciZcInputs[1];
+    if (ciZc) {
+        inputs.push_back({interface, temp / "ZC_CI" / interface.filename()});
+        for (const auto& in : ciZcInputs) inputs.push_back({*in, temp / "ZC_CI" / in->filename()});
+    }
+    for (const auto& [from, to] : inputs) {
+        if (const Status s = CopyInto(from, to); !s) return Outcome::Failed(s);
+    }
+
+    StepInteraction ui;
+    CVelkorDoc copy(ui);
+    copy.Drawing().metrics = doc.Drawing().metrics;
+    if (const Status s = copy.OnOpenDocument(stationCopy); !s) return Outcome::Failed(s);
+
+    // The generators in a fixed order; one whose input is missing is
+    // recorded as not run.
+    struct Generator {
+        const char* name;
+        std::function<Outcome()> run;
+        std::string missing;  // why it cannot run; empty when it can
+    };
+    std::string ciZcMissing;
+    if (!ciZc) {
+        ciZcMissing = "车站的 ZC_CI 文件夹中没有";
+        std::vector<std::string> lacking;
+        if (!fs::is_regular_file(interface, ec)) lacking.push_back(kCiZcWorkbookName);
+        for (size_t i = 0; i < ciZcInputs.size(); ++i) {
+            if (!ciZcInputs[i]) lacking.push_back(std::string(kCiZcInputs[i]) + ".xls");
+        }
+        for (size_t i = 0; i < lacking.size(); ++i) ciZcMissing += (i ? "、" : " ") + lacking[i];
+    }
+    const std::vector<Generator> generators = {
+        {"ATS数据生成", [&] { return RunAtsGenerationCommand(&copy, ui); }, {}},
+        {"生成校验数据表", [&] { return GenerateCheckFiles(copy); }, {}},
+        {"生成元素表", [&] { return WriteElementTable(copy); }, {}},
+        {"ZedevEzura", [&] { return WriteZedevEzuraFiles(copy); }, {}},
+        {"股道文本转换成二进制", [&] { return ConvertMainTrack(copy); },
+         fs::is_regular_file(mainTrack, ec) ? std::string()
+                                            : std::string("车站没有 MainTrack/MainTrack.txt")},
+        {"生成CI-ZC接口表",
+         [&] {
+             size_t next = 0;
+             return GenerateCiZcWorkbook(&copy, [&](const char*) -> std::optional<fs::path> {
+                 const size_t i = next++;
+                 if (i >= ciZcInputs.size()) return std::nullopt;
+                 return temp / "ZC_CI" / ciZcInputs[i]->filename();
+             });
+         },
+         ciZcMissing},
+    };
+    for (const Generator& g : generators) {
+        if (!step(g.name)) return Outcome::Cancelled();
+        ReleaseStep done{g.name, true, {}, {}};
+        if (!g.missing.empty()) {
+            done.run = false;
+            done.reason = g.missing;
+            record.steps.push_back(std::move(done));
+            continue;
+        }
+        ui.said.clear();
+        const Outcome out = g.run();
+        done.messages = ui.said;
+        for (const Outcome::Message& m : out.Messages()) done.messages.push_back(m.text);
+        if (out.GetKind() == Outcome::Kind::kFailed || out.GetKind() == Outcome::Kind::kCancelled) {
+            Outcome failed = Outcome::Refused(std::string("发布在“") + g.name +
+                                              "”一步失败，没有留下发布文件夹。");
+            for (const std::string& m : done.messages) failed.Warning(m);
+            if (out.GetKind() == Outcome::Kind::kFailed) failed.Fail(out.GetStatus());
+            return failed;
+        }
+        if (out.GetKind() == Outcome::Kind::kRefused) {
+            done.run = false;
+            done.reason = done.messages.empty() ? "未运行" : done.messages.back();
+        }
+        record.steps.push_back(std::move(done));
+    }
+
+    // What the check view flags: devices without a match in the tables.
+    for (const CheckMark& m : CheckMarks(copy)) {
+        if (!m.flagged) continue;
+        const CADGraphic* obj = copy.Objects()[m.object].get();
+        const auto* device = AsDevice(const_cast<CADGraphic*>(obj));
+        std::string name = device ? ToUtf8(device->io.Name()) : std::string();
+        record.unmatched.push_back("#" + std::to_string(m.object) + " " +
+                                   obj->GetRuntimeClass().name + (name.empty() ? "" : " " + name) +
+                                   "：" + m.reason);
+    }
+
+    if (options.previous) {
+        if (!step("与上次发布比较")) return Outcome::Cancelled();
+        std::optional<fs::path> before;
+        for (auto it = fs::directory_iterator(*options.previous, ec);
+             !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            if (it->path().extension() == ".lcp" && it->path().filename() != "LCPData.lcp") {
+                before = it->path();
+                break;
+            }
+        }
+        if (!before) {
+            return Outcome::Refused("上次发布的文件夹中没有车站文件：" +
+                                    PathToUtf8(*options.previous));
+        }
+        StepInteraction quiet;
+        CVelkorDoc old(quiet);
+        old.OpenOnlyToRead();
+        if (const Status s = old.OnOpenDocument(*before); !s) return Outcome::Failed(s);
+        StationDiff diff = CompareStations(old, copy);
+        CompareOutputs(*options.previous, temp, diff);
+        record.previous = PathToUtf8(options.previous->filename());
+        const std::string text = DiffText(diff);
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            if (end > start) record.differences.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+
+    // The files that hold the generation time, where the release wrote them.
+    for (const char* file : {"ATS/AtsCmd.txt", "ATS/AtsShow.txt", "ATS/LogicSection.txt"}) {
+        if (fs::exists(temp / PathFromUtf8(file), ec))
+            record.timeFields.push_back({file, "第 2 行的生成时间"});
+    }
+    for (const char* file :
+         {"ATS/AtsCmd.bin", "ATS/AtsShow.bin", "ATS/LogicSection.bin", "MainTrack/MainTrack.bin"}) {
+        if (fs::exists(temp / PathFromUtf8(file), ec))
+            record.timeFields.push_back({file, "文件头的生成时间"});
+    }
+    Status listed;
+    record.files = ListFiles(temp, listed);
+    if (!listed) return Outcome::Failed(listed);
+
+    if (hooks.writeReport) {
+        if (!step("报告")) return Outcome::Cancelled();
+        record.timeFields.push_back({kReleaseReportName, "标题栏的日期与文件的创建时间"});
+        if (const Status s =
+                hooks.writeReport(record, copy, temp / PathFromUtf8(kReleaseReportName));
+            !s) {
+            return Outcome::Failed(s);
+        }
+        record.files = ListFiles(temp, listed);
+        if (!listed) return Outcome::Failed(listed);
+    }
+    record.timeFields.push_back({kManifestTextName, "生成时间"});
+    record.timeFields.push_back({kManifestJsonName, "generated"});
+
+    if (!step("清单")) return Outcome::Cancelled();
+    const std::string text = ManifestText(record);
+    const std::string json = ManifestJson(record).dump(2) + "\n";
+    for (const auto& [file, bytes] :
+         {std::pair{kManifestTextName, &text}, std::pair{kManifestJsonName, &json}}) {
+        if (const Status s = WriteFileAtomic(
+                temp / file,
+                std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
+            !s) {
+            return Outcome::Failed(s);
+        }
+    }
+
+    // Complete: into place in one rename.
+    PosixFileStore disk;
+    disk.SyncFolder(temp);
+    fs::rename(temp, final, ec);
+    if (ec) return Outcome::Failed(Status::IoError(ec.message() + "：" + PathToUtf8(final)));
+    cleanup.Keep();
+    disk.SyncFolder(options.outDir);
+    if (recordOut) *recordOut = record;
+    Outcome done;
+    done.Info("发布完成：" + PathToUtf8(final) + "（" + std::to_string(record.files.size() + 2) +
+              " 个文件）");
+    return done;
+}
+
+std::string ManifestText(const ReleaseRecord& r) {
+    std::string out = "Velkor 数据发布清单\n";
+    out += "车站\t" + r.stationName + "\n";
+    out += "车站文件\t" + r.stationFile + "\n";
+    out += "数据版本\t" + r.dataVersion + "\n";
+    out += "Velkor 版本\t" + r.velkorVersion + "\n";
+    out += "生成时间\t" + r.generated + "\n";
+    out += "操作员\t" + r.operatorName + "\n";
+    std::string options;
+    for (const std::string& o : r.options) options += (options.empty() ? "" : " ") + o;
+    out += "选项\t" + options + "\n";
+    out += "校验错误\t" + std::to_string(r.faults.size()) + "\n";
+    out += "\n随生成时间而变的内容：\n";
+    for (const auto& [file, field] : r.timeFields) out += file + "\t" + field + "\n";
+    out += "\nSHA-256\t字节数\t文件\n";
+    for (const ManifestEntry& e : r.files)
+        out += e.sha256 + "\t" + std::to_string(e.size) + "\t" + e.path + "\n";
+    return out;
+}
+
+nlohmann::json ManifestJson(const ReleaseRecord& r) {
+    nlohmann::json files = nlohmann::json::array();
+    for (const ManifestEntry& e : r.files)
+        files.push_back({{"path", e.path}, {"size", e.size}, {"sha256", e.sha256}});
+    nlohmann::json timeFields = nlohmann::json::array();
+    for (const auto& [file, field] : r.timeFields)
+        timeFields.push_back({{"file", file}, {"field", field}});
+    nlohmann::json steps = nlohmann::json::array();
+    for (const ReleaseStep& s : r.steps) {
+        nlohmann::json step = {{"name", s.name}, {"run", s.run}};
+        if (!s.run) step["reason"] = s.reason;
+        steps.push_back(step);
+    }
+    return {{"station", r.stationName},
+            {"stationFile", r.stationFile},
+            {"dataVersion", r.dataVersion},
+            {"velkorVersion", r.velkorVersion},
+            {"generated", r.generated},
+            {"operator", r.operatorName},
+            {"options", r.options},
+            {"faults", r.faults},
+            {"steps", steps},
+            {"timeFields", timeFields},
+            {"files", files}};
+}
+
+}  // namespace velkor
