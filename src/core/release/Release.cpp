@@ -361,8 +361,13 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
             !s) {
             return Outcome::Failed(s);
         }
-        record.files = ListFiles(temp, listed);
-        if (!listed) return Outcome::Failed(listed);
+        // The report joins the list the report itself shows.
+        const auto report = ReadWholeFile(temp / PathFromUtf8(kReleaseReportName));
+        if (!report)
+            return Outcome::Failed(Status::IoError("无法读取：" + std::string(kReleaseReportName)));
+        record.files.push_back({kReleaseReportName, report->size(), Sha256::Hex(*report)});
+        std::sort(record.files.begin(), record.files.end(),
+                  [](const ManifestEntry& a, const ManifestEntry& b) { return a.path < b.path; });
     }
     record.timeFields.push_back({kManifestTextName, "生成时间"});
     record.timeFields.push_back({kManifestJsonName, "generated"});
