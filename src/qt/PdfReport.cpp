@@ -234,7 +234,7 @@ private:
             double share;
         };
         const Cell cells[] = {
-            {"Velkor", title_.title, 3},
+            {"图名", title_.title, 3},
             {"车站", title_.station, 3},
             {"数据版本", title_.dataVersion, 2},
             {"日期", title_.date, 2.4},
