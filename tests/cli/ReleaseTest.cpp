@@ -275,6 +275,30 @@ TEST_F(Release, TheReportAndThePlanReadBackWithTheirPagesAndTexts) {
         2);
 }
 
+// With the previous release named, the report lists what changed since.
+TEST_F(Release, TheReportListsTheDifferencesFromThePreviousRelease) {
+    ASSERT_EQ(Run(dir / "v1").code, 0);
+    ASSERT_EQ(Cli({"props", PathToUtf8(station), "0", "--group", "设备信息", "--set", "地址号=0x12",
+                   "--save"})
+                  .code,
+              0);
+    ASSERT_EQ(Cli({"version", PathToUtf8(station), "--set", "编译号=1", "--save"}).code, 0);
+    const fs::path previous = dir / "v1" / "Demo-V0.0.0.0";
+    const CliRun run = Run(dir / "v2", {"--previous", PathToUtf8(previous)});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const fs::path release = dir / "v2" / "Demo-V0.0.0.1";
+    EXPECT_EQ(Manifest(release)["options"][0], "--previous " + PathToUtf8(previous));
+    const std::string text = Output("pdftotext -layout " + Quoted(release / "报告.pdf") + " -");
+    EXPECT_NE(text.find("与上次发布（Demo-V0.0.0.0）的差别"), std::string::npos);
+    EXPECT_NE(text.find("io.address"), std::string::npos) << text.substr(text.rfind("差别"));
+
+    // A folder that holds no release is refused, and nothing is written.
+    const CliRun wrong = Run(dir / "v3", {"--previous", PathToUtf8(dir / "v2")});
+    EXPECT_EQ(wrong.code, 1);
+    EXPECT_NE(wrong.err.find("上次发布的文件夹中没有车站文件"), std::string::npos) << wrong.err;
+    EXPECT_TRUE(fs::is_empty(dir / "v3"));
+}
+
 // A hand-written input in the station folder is released with what it
 // makes; the station's own copy of it is not changed.
 TEST_F(Release, AStepWhoseInputIsThereRunsOnTheReleasedCopy) {
