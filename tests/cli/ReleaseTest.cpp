@@ -287,7 +287,8 @@ TEST_F(Release, TheReportListsTheDifferencesFromThePreviousRelease) {
     const CliRun run = Run(dir / "v2", {"--previous", PathToUtf8(previous)});
     ASSERT_EQ(run.code, 0) << run.err;
     const fs::path release = dir / "v2" / "Demo-V0.0.0.1";
-    EXPECT_EQ(Manifest(release)["options"][0], "--previous " + PathToUtf8(previous));
+    const nlohmann::json manifest = Manifest(release);
+    EXPECT_EQ(manifest["options"][0], "--previous " + PathToUtf8(previous));
     const std::string text = Output("pdftotext -layout " + Quoted(release / "报告.pdf") + " -");
     EXPECT_NE(text.find("与上次发布（Demo-V0.0.0.0）的差别"), std::string::npos);
     EXPECT_NE(text.find("io.address"), std::string::npos) << text.substr(text.rfind("差别"));
@@ -312,7 +313,8 @@ TEST_F(Release, AStepWhoseInputIsThereRunsOnTheReleasedCopy) {
     EXPECT_TRUE(fs::exists(release / "MainTrack" / "MainTrack.txt"));
     EXPECT_TRUE(fs::exists(release / "MainTrack" / "MainTrack.bin"));
     EXPECT_FALSE(fs::exists(dir / "D" / "MainTrack" / "MainTrack.bin"));
-    for (const auto& s : Manifest(release)["steps"]) {
+    const nlohmann::json manifest = Manifest(release);
+    for (const auto& s : manifest["steps"]) {
         if (s["name"] == "股道文本转换成二进制") {
             EXPECT_TRUE(s["run"].get<bool>());
         }
