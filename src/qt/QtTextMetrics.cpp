@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QString>
+#include <cstdio>
 
 namespace velkor {
 
@@ -29,12 +30,32 @@ Size QtTextMetrics::Extent(std::u16string_view text, const FontDesc& font) const
     return {m.horizontalAdvance(s), m.height()};
 }
 
+namespace {
+QtMessageHandler g_qtMessages = nullptr;
+
+// A program without a window run where the session sets no runtime folder
+// (a service, a container, a cron job) would begin every run with Qt's
+// remark that it uses a folder of its own instead; that remark is no news
+// to the user of a command. Every other message of Qt is passed on.
+void WithoutRuntimeFolderRemark(QtMsgType type, const QMessageLogContext& context,
+                                const QString& message) {
+    if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    if (g_qtMessages) {
+        g_qtMessages(type, context, message);
+    } else {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    }
+}
+}  // namespace
+
 const TextMetrics& UseQtTextMetrics() {
     static const QtTextMetrics metrics;
     if (QCoreApplication::instance() == nullptr) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+            g_qtMessages = qInstallMessageHandler(WithoutRuntimeFolderRemark);
         static int argc = 1;
         static char name[] = "velkor-cli";
         static char* argv[] = {name, nullptr};

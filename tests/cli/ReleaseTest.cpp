@@ -321,6 +321,19 @@ TEST_F(Release, AStepWhoseInputIsThereRunsOnTheReleasedCopy) {
     }
 }
 
+// Run where the session sets no runtime folder (a container, a cron job),
+// the program's only words are its own: a release and a drawing say nothing
+// but the release's last line.
+TEST_F(Release, TheProgramAddsNoWordOfItsToolkitWithoutARuntimeFolder) {
+    const std::string cli = std::string("env -u XDG_RUNTIME_DIR ") + VELKOR_CLI_PROGRAM;
+    EXPECT_EQ(Output(cli + " render " + Quoted(station) + " -o " + Quoted(dir / "p.pdf") + " 2>&1"),
+              "");
+    const std::string said =
+        Output(cli + " release " + Quoted(station) + " " + Quoted(dir / "out") + " 2>&1");
+    EXPECT_EQ(said.rfind("发布完成：", 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
 // A release stopped part way leaves no release folder: cancelled, or
 // killed (what it had begun is removed by the next release there).
 TEST_F(Release, AStopPartWayLeavesNoReleaseFolder) {
