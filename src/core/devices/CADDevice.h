@@ -85,6 +85,9 @@ protected:
 bool IsDeclaredDevice(const CADGraphic& obj);
 // The structural test: the object carries the device prefix.
 inline CADDevice* AsDevice(CADGraphic* obj) { return dynamic_cast<CADDevice*>(obj); }
+inline const CADDevice* AsDevice(const CADGraphic* obj) {
+    return dynamic_cast<const CADDevice*>(obj);
+}
 
 // Lays a device's name label along (a, b)-(c, d) and remembers its rectangle.
 void PlaceDeviceLabel(CADDevice& device, int32_t a, int32_t b, int32_t c, int32_t d);

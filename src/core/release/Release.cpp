@@ -301,7 +301,7 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
     for (const CheckMark& m : CheckMarks(copy)) {
         if (!m.flagged) continue;
         const CADGraphic* obj = copy.Objects()[m.object].get();
-        const auto* device = AsDevice(const_cast<CADGraphic*>(obj));
+        const CADDevice* device = AsDevice(obj);
         std::string name = device ? ToUtf8(device->io.Name()) : std::string();
         record.unmatched.push_back("#" + std::to_string(m.object) + " " +
                                    obj->GetRuntimeClass().name + (name.empty() ? "" : " " + name) +
