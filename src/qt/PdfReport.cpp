@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -400,12 +401,27 @@ Status WriteReleaseReport(const ReleaseRecord& r, CVelkorDoc& copy,
     pages.Heading("生成步骤");
     pages.Table(steps);
 
-    pages.NewPage();
-    pages.Heading("车站平面图");
-    const double top = pages.Y();
-    QRectF planArea = pages.Body();
-    planArea.setTop(top);
-    DrawPlan(pages.P(), copy, StationBounds(copy), planArea, nullptr);
+    // The plan on as many sheets as keep it legible: a pixel of the
+    // drawing no smaller than 0.1 mm, up to 8 sheets across and 8 down.
+    const Rect bounds = StationBounds(copy);
+    const double legible = pages.Mm(0.1);
+    const auto sheets = [&](int32_t extent, double room) {
+        const double need = extent * legible / room;
+        return std::clamp(static_cast<int>(std::ceil(need - 1e-9)), 1, 8);
+    };
+    const QRectF room = pages.Body().adjusted(0, pages.Mm(12), 0, 0);
+    const int across = sheets(bounds.Width(), room.width());
+    const int down = sheets(bounds.Height(), room.height());
+    const auto parts = Tiles(bounds, across, down);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        pages.NewPage();
+        pages.Heading(parts.size() == 1 ? std::string("车站平面图")
+                                        : "车站平面图（" + std::to_string(i + 1) + " / " +
+                                              std::to_string(parts.size()) + "）");
+        QRectF planArea = pages.Body();
+        planArea.setTop(pages.Y());
+        DrawPlan(pages.P(), copy, parts[i], planArea, nullptr);
+    }
 
     pages.NewPage();
     pages.Heading("校验数据");

@@ -275,6 +275,25 @@ TEST_F(Release, TheReportAndThePlanReadBackWithTheirPagesAndTexts) {
         2);
 }
 
+// A station too large for one legible sheet has its plan over several.
+TEST_F(Release, TheReportSpreadsALargePlanOverSeveralSheets) {
+    ASSERT_EQ(Run(dir / "small").code, 0);
+    const std::string small =
+        Output("pdftotext " + Quoted(dir / "small" / "Demo-V0.0.0.0" / "报告.pdf") + " -");
+    EXPECT_NE(small.find("车站平面图"), std::string::npos);
+    EXPECT_EQ(small.find("车站平面图（1 / "), std::string::npos);
+
+    ASSERT_EQ(Cli({"demo", PathToUtf8(dir / "L"), "--objects", "2000"}).code, 0);
+    ASSERT_EQ(
+        Cli({"release", PathToUtf8(dir / "L" / "Demo.lcp"), PathToUtf8(dir / "large"), "--force"})
+            .code,
+        0);
+    const std::string large =
+        Output("pdftotext " + Quoted(dir / "large" / "Demo-V0.0.0.0" / "报告.pdf") + " -");
+    EXPECT_NE(large.find("车站平面图（1 / "), std::string::npos) << large.substr(0, 400);
+    EXPECT_NE(large.find("车站平面图（2 / "), std::string::npos);
+}
+
 // With the previous release named, the report lists what changed since.
 TEST_F(Release, TheReportListsTheDifferencesFromThePreviousRelease) {
     ASSERT_EQ(Run(dir / "v1").code, 0);
