@@ -348,9 +348,7 @@ const char* PageFormatName(PageFormat page) {
 
 TitleBlock StationTitleBlock(const CVelkorDoc& doc, std::string title, std::time_t when,
                              std::string velkorVersion) {
-    std::string station = ToUtf8(doc.Settings().stationName);
-    if (station.empty() || station == "NO") station = PathToUtf8(doc.PathName().stem());
-    return {std::move(title), station, ReleaseVersionText(doc.Settings().version),
+    return {std::move(title), ReleaseStationName(doc), ReleaseVersionText(doc.Settings().version),
             FormatLocalTime(when, "%Y-%m-%d"), std::move(velkorVersion)};
 }
 
@@ -369,11 +367,8 @@ Status WritePlanPdf(const CVelkorDoc& doc, const std::filesystem::path& file,
 
 Status WriteReleaseReport(const ReleaseRecord& r, CVelkorDoc& copy,
                           const std::filesystem::path& file) {
-    TitleBlock title{"数据发布报告",
-                     r.stationName.empty() || r.stationName == "NO"
-                         ? PathToUtf8(PathFromUtf8(r.stationFile).stem())
-                         : r.stationName,
-                     r.dataVersion, r.generated.substr(0, 10), r.velkorVersion};
+    TitleBlock title{"数据发布报告", ReleaseStationName(copy), r.dataVersion,
+                     r.generated.substr(0, 10), r.velkorVersion};
     PdfPages pages(PageFormat::kA3, title);
 
     pages.Heading("数据发布报告：" + title.station + " " + r.dataVersion);

@@ -158,10 +158,14 @@ std::string ReleaseVersionText(const DataVersion& v) {
            std::to_string(v.low) + "." + std::to_string(v.build);
 }
 
-std::string ReleaseFolderName(const CVelkorDoc& doc) {
+std::string ReleaseStationName(const CVelkorDoc& doc) {
     std::string name = ToUtf8(doc.Settings().stationName);
     if (name.empty() || name == "NO") name = PathToUtf8(doc.PathName().stem());
-    return FolderSafe(name + "-" + ReleaseVersionText(doc.Settings().version));
+    return name;
+}
+
+std::string ReleaseFolderName(const CVelkorDoc& doc) {
+    return FolderSafe(ReleaseStationName(doc) + "-" + ReleaseVersionText(doc.Settings().version));
 }
 
 Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const ReleaseHooks& hooks,

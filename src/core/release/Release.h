@@ -86,6 +86,9 @@ struct ReleaseHooks {
 struct DataVersion;
 // The data version as a release names it: "V1.2.3.4".
 std::string ReleaseVersionText(const DataVersion& version);
+// The station's name as releases and title blocks show it: its 车站名称,
+// or its file's name where it has none ("NO" is a new station's).
+std::string ReleaseStationName(const CVelkorDoc& doc);
 // "<station name>-<data version>", the release folder's name: "东站-V1.2.3.4".
 std::string ReleaseFolderName(const CVelkorDoc& doc);
 
