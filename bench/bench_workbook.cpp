@@ -174,7 +174,7 @@ fs::path SectionCsv() {
 }
 
 bool ImportOnce(const fs::path& file) {
-    PosixFileStore disk;
+    SystemFileStore disk;
     TextTable texts;
     SilentInteraction ui;
     TableGrid grid(InputGridDesc(0), ui);

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <ostream>
 
-#include "QtTextMetrics.h"
 #include "Runner.h"
 #include "common/Text.h"
 #include "devices/CADDevice.h"
@@ -136,7 +135,7 @@ int CmdTransfer(Context& c) {
 // them from a script.
 int CmdProps(Context& c) {
     CliInteraction ui(c.err, true);
-    auto doc = OpenStation(c.Station(), ui, &UseQtTextMetrics());
+    auto doc = OpenStation(c.Station(), ui, TextMeasurer());
     if (!doc) return 1;
     const auto& objects = doc->Objects();
     if (c.args.Has("list")) {
@@ -301,7 +300,7 @@ int CmdNameFont(Context& c) {
         return c.Usage();
     }
     CliInteraction ui(c.err, true);
-    auto doc = OpenStation(c.Station(), ui, &UseQtTextMetrics());
+    auto doc = OpenStation(c.Station(), ui, TextMeasurer());
     if (!doc) return 1;
     // A positive height is the character height in pixels, as font sizes are
     // usually given; the label fonts store it negative.

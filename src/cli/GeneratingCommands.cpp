@@ -3,18 +3,11 @@
 // the CI-ZC interface; and the data release. The other generators run as
 // registered.
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <ctime>
 #include <ostream>
 
-#include "PdfReport.h"
-#include "QtTextMetrics.h"
 #include "Runner.h"
 #include "cizc/CiZcWorkbook.h"
 #include "common/Text.h"
-#include "release/Release.h"
 #include "siemens/CodeBuilds.h"
 #include "siemens/LogicTables.h"
 
@@ -90,37 +83,9 @@ int CmdCiZc(Context& c) {
     return ExitCode(Said(outcome, ui));
 }
 
-// The time a release records: SOURCE_DATE_EPOCH when it is set (a
-// release made again is then the same to the byte), else now.
-std::time_t ReleaseTime() {
-    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
-        char* end = nullptr;
-        const long long t = std::strtoll(epoch, &end, 10);
-        if (end != epoch && *end == '\0' && t >= 0) return static_cast<std::time_t>(t);
-    }
-    return std::time(nullptr);
-}
-
-int CmdRelease(Context& c) {
-    CliInteraction ui(c.err, true);
-    auto doc = OpenStation(c.Station(), ui, &UseQtTextMetrics());
-    if (!doc) return 1;
-    ReleaseOptions options;
-    options.outDir = PathFromUtf8(c.args.positional[1]);
-    options.force = c.args.Has("force");
-    if (c.args.Has("previous")) options.previous = PathFromUtf8(c.args.Value("previous"));
-    options.time = ReleaseTime();
-    options.operatorName = CurrentUserName();
-    options.velkorVersion = VELKOR_VERSION;
-    ReleaseHooks hooks;
-    hooks.writeReport = WriteReleaseReport;
-    return ExitCode(Said(MakeRelease(*doc, options, hooks), ui));
-}
-
 }  // namespace
 
 void AddGeneratingCommands(Handlers& h) {
-    h["release"] = CmdRelease;
     h["build-codes"] = CmdBuildCodes;
     h["virtual-logic-table"] = CmdVirtualLogicTable;
     h["cizc"] = CmdCiZc;

@@ -2,16 +2,11 @@
 // info, dump, diff, tables, validate, render, workbook; and the ones that
 // make a station: new, demo, resave.
 
-#include <QImage>
-#include <QPainter>
 #include <algorithm>
 #include <cctype>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
-#include "PdfReport.h"
-#include "QtPainter.h"
-#include "QtTextMetrics.h"
 #include "Runner.h"
 #include "common/SvgPainter.h"
 #include "common/Text.h"
@@ -125,132 +120,6 @@ int CmdResave(Context& c) {
     return doc->OnSaveDocument(doc->PathName()) ? 0 : 1;
 }
 
-// The largest PNG picture: 65,536 pixels a side and 2^28 pixels (1 GiB of
-// image memory).
-constexpr int32_t kLargestPngSide = 65536;
-constexpr int64_t kLargestPngPixels = int64_t{1} << 28;
-
-int CmdRender(Context& c) {
-    const auto out = c.args.options.find("output");
-    if (out == c.args.options.end() || out->second.empty()) {
-        return c.Usage();
-    }
-    CliInteraction ui(c.err, false);
-    auto doc = OpenStationToRead(c.Station(), ui, &UseQtTextMetrics());
-    if (!doc) return 1;
-    const bool grid = c.args.Has("grid");
-    // --check: each device's 地址号 and 按钮号, the flagged ones in red, and
-    // their list on stdout.
-    std::vector<CheckMark> marks;
-    if (c.args.Has("check")) {
-        marks = CheckMarks(*doc);
-        for (const CheckMark& m : marks) {
-            if (!m.flagged) continue;
-            const auto* d = AsDevice(doc->Objects()[m.object].get());
-            c.out << m.object << '\t' << doc->Objects()[m.object]->GetRuntimeClass().name << '\t'
-                  << (d ? ToUtf8(d->io.Name()) : "") << '\t' << m.reason << '\n';
-        }
-    }
-    const fs::path target = PathFromUtf8(out->second);
-    // The whole station by default; --area display keeps to the display
-    // frames, as the view's scroll range starts.
-    const std::string areaName = c.args.Has("area") ? c.args.Value("area") : "station";
-    if (areaName != "station" && areaName != "display") {
-        c.err << "velkor-cli: --area takes station or display\n";
-        return 2;
-    }
-    const Size displays = CanvasSize(*doc);
-    const Rect area =
-        areaName == "display" ? Rect{0, 0, displays.cx, displays.cy} : StationBounds(*doc);
-    std::string ext = target.extension().string();
-    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    Status written;
-    if (ext == ".pdf") {
-        PlanPdfOptions pdf;
-        if (c.args.Has("page")) {
-            const auto page = PageFormatByName(c.args.Value("page"));
-            if (!page) {
-                c.err << "velkor-cli: --page takes A4, A3, A2, A1 or A0\n";
-                return 2;
-            }
-            pdf.page = *page;
-        }
-        if (c.args.Has("tiles")) {
-            const std::string tiles = c.args.Value("tiles");
-            const size_t x = tiles.find_first_of("xX×");
-            int across = 0, down = 0;
-            try {
-                if (x != std::string::npos) {
-                    size_t used = 0;
-                    across = std::stoi(tiles.substr(0, x), &used);
-                    if (used != x) across = 0;
-                    const std::string rest = tiles.substr(tiles.find_first_not_of("xX×", x));
-                    down = std::stoi(rest, &used);
-                    if (used != rest.size()) down = 0;
-                }
-            } catch (const std::exception&) {
-                across = 0;
-            }
-            if (across < 1 || down < 1 || across > 20 || down > 20) {
-                c.err << "velkor-cli: --tiles takes CxR, from 1x1 to 20x20, as 2x1\n";
-                return 2;
-            }
-            pdf.across = across;
-            pdf.down = down;
-        }
-        pdf.check = c.args.Has("check");
-        pdf.area = area;
-        written =
-            WritePlanPdf(*doc, target, pdf,
-                         StationTitleBlock(*doc, "车站平面图", std::time(nullptr), VELKOR_VERSION));
-    } else if (ext == ".png") {
-        // A picture of a far-flung (or damaged) station could need more
-        // memory than a machine has: such a picture is refused up front.
-        const int64_t pixels = int64_t{area.Width()} * area.Height();
-        if (area.Width() > kLargestPngSide || area.Height() > kLargestPngSide ||
-            pixels > kLargestPngPixels) {
-            c.err << "velkor-cli: the picture of " << PathToUtf8(doc->PathName()) << " would be "
-                  << area.Width() << " × " << area.Height()
-                  << " pixels, more than a PNG picture here may have; write .svg or use --area "
-                     "display\n";
-            return 1;
-        }
-        QImage image(area.Width(), area.Height(), QImage::Format_RGB32);
-        image.fill(Qt::black);
-        {
-            QPainter qp(&image);
-            QtPainter painter(qp);
-            painter.SetCanvasOffset({area.left, area.top});
-            PaintBackground(painter, *doc, grid, doc->Drawing().values.gridSpacing, &area);
-            PaintObjects(painter, *doc);
-            PaintCheckMarks(painter, marks);
-        }
-        // Qt writes the file itself; go through a temporary file and rename.
-        const fs::path tmp = fs::path(target).concat(".velkor-tmp.png");
-        std::error_code ec;
-        if (!image.save(QString::fromStdString(PathToUtf8(tmp)), "PNG")) {
-            written = Status::IoError("Qt could not write the PNG picture：" + PathToUtf8(tmp));
-        } else if (fs::rename(tmp, target, ec); ec) {
-            written = Status::IoError(ec.message() + "：" + PathToUtf8(target));
-        }
-        if (!written) fs::remove(tmp, ec);
-    } else {
-        SvgPainter painter(area, doc->Drawing().Metrics());
-        PaintBackground(painter, *doc, grid, doc->Drawing().values.gridSpacing, &area);
-        PaintObjects(painter, *doc);
-        PaintCheckMarks(painter, marks);
-        const std::string svg = painter.Finish();
-        written = WriteFileAtomic(
-            target, std::span(reinterpret_cast<const uint8_t*>(svg.data()), svg.size()));
-    }
-    if (!written) {
-        // The message names the file with what the system said.
-        c.err << "velkor-cli: cannot write the picture: " << written.Message() << '\n';
-        return 1;
-    }
-    return 0;
-}
-
 int CmdDemo(Context& c) {
     const auto objects = IntOption(c.args, "objects", 0);
     const auto seed = IntOption(c.args, "seed", 1);
@@ -260,7 +129,9 @@ int CmdDemo(Context& c) {
     }
     CliInteraction ui(c.err, true);
     CVelkorDoc doc(ui);
-    doc.Drawing().metrics = &UseQtTextMetrics();
+    // Without Qt the labels are sized by the estimate every station opened
+    // without a display uses.
+    doc.Drawing().metrics = TextMeasurer();
     doc.OnNewDocument();
     BuildDemoStation(
         doc, {static_cast<int>(*objects), static_cast<uint32_t>(*seed), c.args.Has("tables")});
@@ -405,7 +276,6 @@ void AddReadingCommands(Handlers& h) {
     h["diff"] = CmdDiff;
     h["recover"] = CmdRecover;
     h["resave"] = CmdResave;
-    h["render"] = CmdRender;
     h["demo"] = CmdDemo;
     h["new"] = CmdNew;
     h["tables"] = CmdTables;

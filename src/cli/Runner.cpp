@@ -1,7 +1,5 @@
 #include "Runner.h"
 
-#include <QCommandLineParser>
-
 #include "Commands.h"
 #include "common/StationLock.h"
 #include "common/Text.h"
@@ -98,6 +96,13 @@ std::optional<TableId> TableArgument(const Context& c, const std::string& name) 
     return std::nullopt;
 }
 
+int NeedsQt(Context& c) {
+    c.err << "velkor-cli: " << c.command.cliName
+          << " draws or measures text, which needs velkor-cli built with Qt; this one is "
+             "built without it\n";
+    return 1;
+}
+
 int ExitCode(const Outcome& outcome) { return outcome.IsDone() ? 0 : 1; }
 
 int RunOnStation(const Context& c, CliInteraction& ui, StationCommand run) {
@@ -114,6 +119,7 @@ const Handlers& AllHandlers() {
         AddReadingCommands(h);
         AddEditingCommands(h);
         AddGeneratingCommands(h);
+        AddDrawingCommands(h);
         return h;
     }();
     return handlers;
@@ -133,56 +139,112 @@ void PrintUsage(std::ostream& os) {
           "refused, 2 wrong usage.\n";
 }
 
-// The options a command takes, for QCommandLineParser, with --help.
-std::vector<QCommandLineOption> ParserOptions(const CommandInfo& command) {
-    std::vector<QCommandLineOption> options;
-    for (const CliOption& o : command.options) {
-        QStringList names;
-        for (const char* n : o.names) names << QString::fromUtf8(n);
-        options.emplace_back(names, QString::fromUtf8(o.description),
-                             o.valueName ? QString::fromUtf8(o.valueName) : QString());
-    }
-    options.emplace_back(QStringList{"h", "help"}, QStringLiteral("shows this help"));
+// The options a command takes, with --help.
+std::vector<CliOption> CommandOptions(const CommandInfo& command) {
+    std::vector<CliOption> options = command.options;
+    options.push_back(CliOption{{"h", "help"}, nullptr, "shows this help"});
     return options;
 }
 
 void PrintCommandHelp(const CommandInfo& command, std::ostream& os) {
     os << "Usage: velkor-cli " << command.usage << "\n\n" << command.help << "\n\nOptions:\n";
-    for (const QCommandLineOption& o : ParserOptions(command)) {
+    for (const CliOption& o : CommandOptions(command)) {
         std::string names;
-        for (const QString& n : o.names()) {
+        for (const std::string n : o.names) {
             if (!names.empty()) names += ", ";
-            names += (n.size() == 1 ? "-" : "--") + n.toStdString();
+            names += (n.size() == 1 ? "-" : "--") + n;
         }
-        if (!o.valueName().isEmpty()) names += " " + o.valueName().toStdString();
+        if (o.valueName) names += std::string(" ") + o.valueName;
         os << "  " << names << std::string(names.size() < 22 ? 22 - names.size() : 1, ' ')
-           << o.description().toStdString() << '\n';
+           << o.description << '\n';
     }
 }
 
-// The command's arguments, parsed as its options declare; an unknown option
-// or a missing value is an error message.
+// The command's arguments, parsed as its options declare: "--name VALUE",
+// "--name=VALUE", "-o VALUE", "-oVALUE", single-letter flags together
+// ("-hx"), options before, between or after the positional arguments, and
+// "--" before arguments that only look like options. An unknown option, a
+// missing value or a value given to a flag is an error message.
 std::optional<Args> ParseArgs(const CommandInfo& command, const std::vector<std::string>& raw,
                               std::string& error) {
-    QCommandLineParser parser;
-    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
-    const std::vector<QCommandLineOption> options = ParserOptions(command);
-    for (const QCommandLineOption& o : options) parser.addOption(o);
-    QStringList list{QStringLiteral("velkor-cli")};
-    for (const std::string& r : raw) list << QString::fromStdString(r);
-    if (!parser.parse(list)) {
-        error = parser.errorText().toStdString();
+    const std::vector<CliOption> options = CommandOptions(command);
+    auto find = [&](std::string_view name) -> const CliOption* {
+        for (const CliOption& o : options) {
+            for (const char* n : o.names) {
+                if (name == n) return &o;
+            }
+        }
+        return nullptr;
+    };
+    Args args;
+    std::vector<std::string> unknown;
+    auto take = [&](const CliOption& o, std::string value) {
+        const std::string name = o.names.back();  // the long name
+        args.options[name] = value;
+        if (o.valueName) args.repeated[name].push_back(std::move(value));
+    };
+    bool onlyPositional = false;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const std::string& arg = raw[i];
+        if (onlyPositional || arg.size() < 2 || arg[0] != '-') {
+            args.positional.push_back(arg);
+        } else if (arg == "--") {
+            onlyPositional = true;
+        } else if (arg[1] == '-') {
+            const size_t assign = arg.find('=');
+            const std::string name =
+                arg.substr(2, assign == std::string::npos ? assign : assign - 2);
+            const CliOption* o = find(name);
+            if (!o) {
+                unknown.push_back(name);
+            } else if (!o->valueName) {
+                if (assign != std::string::npos) {
+                    error = "Unexpected value after '" + arg.substr(0, assign) + "'.";
+                    return std::nullopt;
+                }
+                take(*o, {});
+            } else if (assign != std::string::npos) {
+                take(*o, arg.substr(assign + 1));
+            } else if (i + 1 < raw.size()) {
+                take(*o, raw[++i]);
+            } else {
+                error = "Missing value after '" + arg + "'.";
+                return std::nullopt;
+            }
+        } else {
+            for (size_t k = 1; k < arg.size(); ++k) {
+                const std::string name(1, arg[k]);
+                const CliOption* o = find(name);
+                if (!o) {
+                    unknown.push_back(name);
+                    continue;
+                }
+                if (!o->valueName) {
+                    take(*o, {});
+                    continue;
+                }
+                // A letter that takes a value takes the rest, or the next argument.
+                if (k + 1 < arg.size()) {
+                    take(*o, arg.substr(k + 1));
+                } else if (i + 1 < raw.size()) {
+                    take(*o, raw[++i]);
+                } else {
+                    error = "Missing value after '-" + name + "'.";
+                    return std::nullopt;
+                }
+                break;
+            }
+        }
+    }
+    if (unknown.size() == 1) {
+        error = "Unknown option '" + unknown[0] + "'.";
         return std::nullopt;
     }
-    Args args;
-    for (const QString& p : parser.positionalArguments())
-        args.positional.push_back(p.toStdString());
-    for (const QCommandLineOption& o : options) {
-        if (!parser.isSet(o)) continue;
-        const std::string name = o.names().back().toStdString();  // the long name
-        args.options[name] =
-            o.valueName().isEmpty() ? std::string() : parser.value(o).toStdString();
-        for (const QString& v : parser.values(o)) args.repeated[name].push_back(v.toStdString());
+    if (!unknown.empty()) {
+        error = "Unknown options: ";
+        for (size_t k = 0; k < unknown.size(); ++k) error += (k ? ", " : "") + unknown[k];
+        error += ".";
+        return std::nullopt;
     }
     return args;
 }

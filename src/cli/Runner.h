@@ -84,6 +84,17 @@ using Handlers = std::map<std::string, Handler, std::less<>>;
 void AddReadingCommands(Handlers& h);
 void AddEditingCommands(Handlers& h);
 void AddGeneratingCommands(Handlers& h);
+// The commands that draw pictures and PDF pages (render, release): with
+// Qt, or saying that they need it.
+void AddDrawingCommands(Handlers& h);
 const Handlers& AllHandlers();
+
+// Qt's text measurement, for the commands whose results depend on the
+// size of a text (labels placed, pictures and reports drawn); null in a
+// build without Qt, where labels are sized by the estimate that every
+// station opened without text measurement uses.
+const TextMetrics* TextMeasurer();
+// Says that the command needs a build of velkor-cli with Qt: the exit code 1.
+int NeedsQt(Context& c);
 
 }  // namespace velkor::cli

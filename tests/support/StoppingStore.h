@@ -7,7 +7,7 @@ namespace velkor::testing {
 
 // A store that stops dead after `renames` renames, as a killed process
 // does: the rename and everything after it do nothing, nothing is cleaned.
-class StoppingStore : public PosixFileStore {
+class StoppingStore : public SystemFileStore {
 public:
     explicit StoppingStore(int renames) : left_(renames) {}
     struct Stopped {};
@@ -18,12 +18,14 @@ public:
             stopped_ = true;
             throw Stopped{};
         }
-        return PosixFileStore::Rename(from, to);
+        return SystemFileStore::Rename(from, to);
     }
     void Discard(const Staged& staged) override {
-        if (!stopped_) PosixFileStore::Discard(staged);
+        if (!stopped_) SystemFileStore::Discard(staged);
     }
-    bool Remove(const fs::path& path) override { return !stopped_ && PosixFileStore::Remove(path); }
+    bool Remove(const fs::path& path) override {
+        return !stopped_ && SystemFileStore::Remove(path);
+    }
 
 private:
     int left_;

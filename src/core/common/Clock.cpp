@@ -1,5 +1,7 @@
 #include "common/Clock.h"
 
+#include "common/Platform.h"
+
 namespace velkor {
 
 namespace {
@@ -18,7 +20,7 @@ void InstallClock(std::function<std::time_t()> clock) { Installed() = std::move(
 
 std::string FormatLocalTime(std::time_t t, const char* format) {
     std::tm parts{};
-    localtime_r(&t, &parts);
+    LocalTime(t, parts);
     char buf[128];
     const size_t n = std::strftime(buf, sizeof buf, format, &parts);
     return std::string(buf, n);

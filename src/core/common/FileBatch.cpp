@@ -6,8 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <unistd.h>
-
 #include <set>
 #include <sstream>
 
@@ -54,11 +52,15 @@ std::string Unescape(const std::string& s) {
     return out;
 }
 
-// A journal names each file by its place under the journal's folder, or in
-// full when it lies elsewhere.
+// A journal names each file by its place under the journal's folder, with
+// '/' between folders whatever the system (a station on a shared folder may
+// be recovered by another system), or in full when it lies elsewhere.
 std::string JournalName(const fs::path& folder, const fs::path& file) {
     const fs::path relative = file.lexically_relative(folder);
-    if (!relative.empty() && *relative.begin() != "..") return PathToUtf8(relative);
+    if (!relative.empty() && *relative.begin() != "..") {
+        const std::u8string generic = relative.generic_u8string();
+        return std::string(generic.begin(), generic.end());
+    }
     return PathToUtf8(fs::absolute(file));
 }
 
@@ -119,6 +121,7 @@ bool FileBatch::Fail(const std::string& error) {
     failed_ = true;
     lastError_ = error;
     lastErrno_ = under_.LastErrno();
+    lastReason_ = under_.LastReason();
     return false;
 }
 
@@ -135,6 +138,7 @@ std::optional<std::vector<uint8_t>> FileBatch::ReadPrefix(const fs::path& path, 
 void FileBatch::TakeUnderError() {
     lastError_ = under_.LastError();
     lastErrno_ = under_.LastErrno();
+    lastReason_ = under_.LastReason();
 }
 
 std::unique_ptr<ByteSource> FileBatch::OpenRead(const fs::path& path) {
@@ -224,7 +228,7 @@ bool FileBatch::CommitAll() {
         return ok || Fail(under_.LastError());
     }
     static const std::string self =
-        std::to_string(::getpid()) + "\t" + ProcessStartMark(::getpid());
+        std::to_string(CurrentProcessId()) + "\t" + ProcessStartMark(CurrentProcessId());
     std::string text = std::string(kJournalHeader) + "\npid\t" + self + "\n";
     for (const Staged& s : staged_) {
         text += "file\t" + Escape(JournalName(folder_, s.target)) + "\t" +
@@ -278,6 +282,7 @@ const fs::path& RecoveredView::Source(const fs::path& path) const {
 void RecoveredView::TakeUnderError() {
     lastError_ = under_.LastError();
     lastErrno_ = under_.LastErrno();
+    lastReason_ = under_.LastReason();
 }
 
 bool RecoveredView::Refuse(const fs::path& path) {

@@ -1,13 +1,91 @@
 // What every file store shares, and the helpers around files and paths.
 #include "common/Files.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace velkor {
 
 void FileStore::SetLastError(int error, const fs::path& path) {
+    SetLastError(error, SystemErrorText(error), path);
+}
+
+void FileStore::SetLastError(int error, const std::string& text, const fs::path& path) {
     lastErrno_ = error;
-    lastError_ = std::string(std::strerror(error)) + "：" + PathToUtf8(path);
+    lastReason_ = text;
+    lastError_ = text + "：" + PathToUtf8(path);
+}
+
+std::string DiskFileStore::TempSuffix() {
+    static thread_local std::mt19937 rng{std::random_device{}()};
+    static const std::string self =
+        std::to_string(CurrentProcessId()) + "." + ProcessStartTicks(CurrentProcessId());
+    return ".velkor-tmp-" + self + "-" + std::to_string(rng() % 1000000);
+}
+
+bool DiskFileStore::MakeDirs(const fs::path& dir) {
+    std::error_code ec;
+    if (fs::is_directory(dir, ec)) return true;  // the usual case: one look
+    fs::create_directories(dir, ec);
+    if (fs::is_directory(dir)) return true;
+    if (ec)
+        SetLastError(ec.default_error_condition().category() == std::generic_category()
+                         ? ec.default_error_condition().value()
+                         : 0,
+                     ec.message(), dir);
+    else
+        SetLastError(ENOTDIR, dir);
+    return false;
+}
+
+size_t DiskFileStore::RemoveStaleTemporaries(const fs::path& folder) {
+    static const std::string kTemporary = ".velkor-tmp-";
+    // An old file a replacing rename moved aside (WindowsFileStore) while a
+    // reader held it: put back where the rename stopped before the new file
+    // took its name, removed otherwise.
+    static const std::string kAside = ".velkor-old-";
+    size_t removed = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string name = PathToUtf8(it->path().filename());
+        size_t at = name.find(kTemporary);
+        const bool aside = at == std::string::npos && (at = name.find(kAside)) != std::string::npos;
+        if (at == std::string::npos) continue;
+        const std::string& kMark = aside ? kAside : kTemporary;
+        // The process that made it: a save still running keeps its file.
+        // A temporary of this process's id is an earlier run's: no save of
+        // this process is going on while it clears the folder. The start
+        // after the id ("PID.TICKS-N") tells a later process of that id apart.
+        const char* owner = name.c_str() + at + kMark.size();
+        char* end = nullptr;
+        const long pid = std::strtol(owner, &end, 10);
+        std::string ticks;
+        if (*end == '.') {
+            const std::string rest(end + 1);
+            ticks = rest.substr(0, rest.find('-'));
+        }
+        if (OtherProcessRunning(pid, ticks)) continue;
+        std::error_code removeError;
+        const fs::path target = folder / PathFromUtf8(name.substr(0, at));
+        if (aside && !fs::exists(target, removeError)) {
+            Rename(it->path(), target);
+            continue;
+        }
+        if (fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
+}
+
+std::optional<StationLock> DiskFileStore::LockStation(const fs::path& folder,
+                                                      std::string& refusal) {
+    // A folder that is not there yet has no other writer: the save makes it.
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return StationLock::Unheld();
+    return StationLock::Take(folder, kStationLockWait, refusal);
 }
 
 Status FileStore::WriteAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
@@ -51,12 +129,12 @@ std::string WithCause(const std::string& message, const std::string& cause) {
 }
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path) {
-    PosixFileStore disk;
+    SystemFileStore disk;
     return disk.Read(path);
 }
 
 Status WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
-    PosixFileStore disk;
+    SystemFileStore disk;
     return disk.WriteAtomic(path, bytes);
 }
 
@@ -65,7 +143,9 @@ fs::path PathFromUtf8(const std::string& utf8) {
 }
 
 std::string PathToUtf8(const fs::path& path) {
-    const std::u8string s = path.u8string();
+    // With the system's own separator: "x86/Section.le" joined to a Windows
+    // folder reads "D:\站\x86\Section.le" in a message (a no-op elsewhere).
+    const std::u8string s = fs::path(path).make_preferred().u8string();
     return std::string(s.begin(), s.end());
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "common/Bytes.h"
+#include "common/Platform.h"
 #include "common/StationLock.h"
 #include "common/Status.h"
 
@@ -78,6 +80,10 @@ public:
     // when there is no file. This one reads the file; a store that can tell
     // without reading says so.
     virtual std::string Stamp(const fs::path& path);
+    // When the file was last written, in nanoseconds since 1970 (UTC), as
+    // precisely as the system keeps it; nothing when there is no file or
+    // the store keeps no times.
+    virtual std::optional<int64_t> ModifiedTime(const fs::path&) { return std::nullopt; }
     // Holds the station folder `folder` for one writer at a time while a
     // station in it is read and saved (StationLock), or nothing when
     // another writer keeps it past the wait; `refusal` then says who. A
@@ -87,32 +93,56 @@ public:
     // What the system said about the last failed operation, with the file:
     // "No space left on device：/stations/A/x86/Section.le".
     const std::string& LastError() const { return lastError_; }
-    // Its errno (ENOENT for a missing file), 0 when none was given.
+    // Its errno (ENOENT for a missing file, on every system), 0 when none
+    // was given.
     int LastErrno() const { return lastErrno_; }
+    // What the system said, without the file ("No space left on device").
+    const std::string& LastReason() const { return lastReason_; }
     void ClearLastError() {
         lastError_.clear();
+        lastReason_.clear();
         lastErrno_ = 0;
     }
 
 protected:
+    // An errno value, told in the system's words.
     void SetLastError(int error, const fs::path& path);
+    // An errno value (0 when none fits) with the system's own words for it.
+    void SetLastError(int error, const std::string& text, const fs::path& path);
     std::string lastError_;
+    std::string lastReason_;
     int lastErrno_ = 0;
 };
 
+// What the stores of files on disk share, on every system: folders, the
+// temporaries that interrupted saves left, and the station lock.
+class DiskFileStore : public FileStore {
+public:
+    std::optional<std::vector<uint8_t>> Read(const fs::path& path) override {
+        return ReadPrefix(path, SIZE_MAX);
+    }
+    bool MakeDirs(const fs::path& dir) override;
+    size_t RemoveStaleTemporaries(const fs::path& folder) override;
+    std::optional<StationLock> LockStation(const fs::path& folder, std::string& refusal) override;
+
+protected:
+    // ".velkor-tmp-PID.TICKS-N": the process that stages it, with its
+    // start, so that a later process given the same id does not keep it
+    // for ever.
+    static std::string TempSuffix();
+};
+
+#ifndef _WIN32
 // The files on disk: a write goes to a temporary file in the same folder,
 // is flushed to disk and then renamed over the old file.
-class PosixFileStore : public FileStore {
+class PosixFileStore : public DiskFileStore {
 public:
-    std::optional<std::vector<uint8_t>> Read(const fs::path& path) override;
     std::optional<std::vector<uint8_t>> ReadPrefix(const fs::path& path, size_t limit) override;
     std::optional<uint64_t> Size(const fs::path& path) override;
     std::unique_ptr<ByteSource> OpenRead(const fs::path& path) override;
     std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) override;
     bool Commit(const Staged& staged) override;
     void Discard(const Staged& staged) override;
-    bool MakeDirs(const fs::path& dir) override;
-    size_t RemoveStaleTemporaries(const fs::path& folder) override;
     std::optional<Staged> StageCopy(const fs::path& from, const fs::path& to) override;
     bool Rename(const fs::path& from, const fs::path& to) override;
     bool Remove(const fs::path& path) override;
@@ -120,8 +150,42 @@ public:
     // The file's device, inode, size and times: a save by rename gives a
     // new inode, a write in place a new time.
     std::string Stamp(const fs::path& path) override;
-    std::optional<StationLock> LockStation(const fs::path& folder, std::string& refusal) override;
+    std::optional<int64_t> ModifiedTime(const fs::path& path) override;
 };
+using SystemFileStore = PosixFileStore;
+#else
+// The files on disk on Windows: a write goes to a temporary file in the
+// same folder, is flushed and replaces the old file with a write-through
+// move. Files are opened so that another program (or this one) may replace
+// or remove them while they are read, as on POSIX systems; a move refused
+// for a moment (a virus scanner or an indexer holding the file) is tried
+// again for a short while.
+class WindowsFileStore : public DiskFileStore {
+public:
+    std::optional<std::vector<uint8_t>> ReadPrefix(const fs::path& path, size_t limit) override;
+    std::optional<uint64_t> Size(const fs::path& path) override;
+    std::unique_ptr<ByteSource> OpenRead(const fs::path& path) override;
+    std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) override;
+    bool Commit(const Staged& staged) override;
+    void Discard(const Staged& staged) override;
+    std::optional<Staged> StageCopy(const fs::path& from, const fs::path& to) override;
+    bool Rename(const fs::path& from, const fs::path& to) override;
+    bool Remove(const fs::path& path) override;
+    // The moves are write-through: nothing is left to make durable.
+    void SyncFolder(const fs::path&) override {}
+    // With the system's own words when a folder cannot be made.
+    bool MakeDirs(const fs::path& dir) override;
+    // The volume's serial number, the file's index, its size and its
+    // write and change times (100 ns).
+    std::string Stamp(const fs::path& path) override;
+    std::optional<int64_t> ModifiedTime(const fs::path& path) override;
+
+private:
+    // Takes the system's last error (GetLastError) as the store's.
+    void SetSystemError(const fs::path& path);
+};
+using SystemFileStore = WindowsFileStore;
+#endif
 
 // Files kept in memory: for fuzzing and for tests that must not touch the disk.
 // A staged file is a file of its own (TARGET.staged) until it is committed.
@@ -142,6 +206,13 @@ public:
     void SyncFolder(const fs::path&) override {}
 
     std::map<fs::path, std::vector<uint8_t>> files;
+
+private:
+    template <typename T>
+    std::optional<T> Missing(const fs::path& path) {
+        SetLastError(ENOENT, path);
+        return std::nullopt;
+    }
 };
 
 // The name of the journal a batch keeps in its folder while it renames.
@@ -261,23 +332,6 @@ std::string WithCause(const std::string& message, const std::string& cause);
 // their own (pictures, the recovery notes).
 std::optional<std::vector<uint8_t>> ReadWholeFile(const fs::path& path);
 Status WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes);
-
-// When a process started: "TICKS@BOOT" (clock ticks from boot to its start,
-// and the boot's id). With its id it names one process for good, where an id
-// alone is given again to later processes (after a restart, or once the ids
-// wrap). Empty when it cannot be told.
-std::string ProcessStartMark(long pid);
-// The name of the user this program runs as ("li"), or the user's number
-// where the system has no name for it.
-std::string CurrentUserName();
-// The ticks alone, which the names of temporary files carry.
-std::string ProcessStartTicks(long pid);
-// Whether a process other than this one runs with that id and, when
-// `startMark` is given (a mark or ticks alone), that start: a process that
-// took a dead one's id is not it. A file naming this process's own id was
-// left by an earlier process that had the same id, or by this one; each
-// caller says which it means.
-bool OtherProcessRunning(long pid, const std::string& startMark = {});
 
 // A path from UTF-8 text and back, so Chinese file names survive on every platform.
 fs::path PathFromUtf8(const std::string& utf8);

@@ -24,16 +24,18 @@ private:
 };
 }  // namespace
 
+// A file that is not there is told as the disk tells it (ENOENT), so that
+// readers of a station treat a missing file alike on every store.
 std::optional<std::vector<uint8_t>> MemoryFileStore::Read(const fs::path& path) {
     auto it = files.find(path);
-    if (it == files.end()) return std::nullopt;
+    if (it == files.end()) return Missing<std::vector<uint8_t>>(path);
     return it->second;
 }
 
 std::optional<std::vector<uint8_t>> MemoryFileStore::ReadPrefix(const fs::path& path,
                                                                 size_t limit) {
     auto it = files.find(path);
-    if (it == files.end()) return std::nullopt;
+    if (it == files.end()) return Missing<std::vector<uint8_t>>(path);
     const size_t n = std::min(limit, it->second.size());
     return std::vector<uint8_t>(it->second.begin(),
                                 it->second.begin() + static_cast<std::ptrdiff_t>(n));
@@ -47,7 +49,7 @@ std::unique_ptr<ByteSource> MemoryFileStore::OpenRead(const fs::path& path) {
 
 std::optional<uint64_t> MemoryFileStore::Size(const fs::path& path) {
     auto it = files.find(path);
-    if (it == files.end()) return std::nullopt;
+    if (it == files.end()) return Missing<uint64_t>(path);
     return it->second.size();
 }
 

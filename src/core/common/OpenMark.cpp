@@ -1,7 +1,5 @@
 #include "common/OpenMark.h"
 
-#include <unistd.h>
-
 #include <ctime>
 #include <sstream>
 
@@ -15,16 +13,12 @@ constexpr const char* kMarkTag = "velkor-open";
 // A mark is one short line; anything longer is no mark of ours.
 constexpr size_t kLongestMark = 4096;
 
-std::string ThisHost() {
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0) return {};
-    return name;
-}
+std::string ThisHost() { return HostName(); }
 
 std::string Now() {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
-    ::localtime_r(&t, &local);
+    LocalTime(t, local);
     char text[32] = {};
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
     return text;
@@ -52,8 +46,8 @@ std::optional<StationOpener> Parse(const std::vector<uint8_t>& bytes) {
 }
 
 bool IsThisProgram(const StationOpener& opener) {
-    return opener.host == ThisHost() && opener.pid == ::getpid() &&
-           opener.startMark == ProcessStartMark(::getpid());
+    return opener.host == ThisHost() && opener.pid == CurrentProcessId() &&
+           opener.startMark == ProcessStartMark(CurrentProcessId());
 }
 
 }  // namespace
@@ -70,7 +64,7 @@ std::filesystem::path OpenMark::FileFor(const std::filesystem::path& station) {
 }
 
 std::optional<StationOpener> OpenMark::OtherOpener(const std::filesystem::path& station) {
-    PosixFileStore disk;
+    SystemFileStore disk;
     const auto bytes = disk.ReadPrefix(FileFor(station), kLongestMark);
     if (!bytes) return std::nullopt;
     auto opener = Parse(*bytes);
@@ -84,10 +78,12 @@ std::optional<StationOpener> OpenMark::OtherOpener(const std::filesystem::path& 
 
 std::optional<OpenMark> OpenMark::Claim(const std::filesystem::path& station) {
     const std::string line = std::string(kMarkTag) + "\t" + CurrentUserName() + "\t" + ThisHost() +
-                             "\t" + std::to_string(::getpid()) + "\t" +
-                             ProcessStartMark(::getpid()) + "\t" + Now() + "\n";
+                             "\t" + std::to_string(CurrentProcessId()) + "\t" +
+                             ProcessStartMark(CurrentProcessId()) + "\t" + Now() + "\n";
     const std::filesystem::path file = FileFor(station);
     if (!WriteFileAtomic(file, std::vector<uint8_t>(line.begin(), line.end()))) return std::nullopt;
+    // A dot hides it by name on POSIX systems; Windows keeps a mark.
+    HideFile(file);
     return OpenMark(file);
 }
 
@@ -106,7 +102,7 @@ void OpenMark::Remove() {
     if (file_.empty()) return;
     // Another program that took the station over since (its user chose to
     // open it anyway) keeps its own mark.
-    PosixFileStore disk;
+    SystemFileStore disk;
     if (const auto bytes = disk.ReadPrefix(file_, kLongestMark)) {
         if (const auto opener = Parse(*bytes); opener && IsThisProgram(*opener)) disk.Remove(file_);
     }

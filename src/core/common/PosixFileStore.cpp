@@ -2,19 +2,15 @@
 // the temporaries that interrupted saves left.
 #include "common/Files.h"
 
-#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <random>
 #include <sstream>
 
 namespace velkor {
@@ -59,66 +55,7 @@ bool WriteAll(int fd, std::span<const uint8_t> bytes) {
     return true;
 }
 
-// ".velkor-tmp-PID.TICKS-N": the process that stages it, with its start, so
-// that a later process given the same id does not keep it for ever.
-std::string TempSuffix() {
-    static thread_local std::mt19937 rng{std::random_device{}()};
-    static const std::string self =
-        std::to_string(::getpid()) + "." + ProcessStartTicks(::getpid());
-    return ".velkor-tmp-" + self + "-" + std::to_string(rng() % 1000000);
-}
-
-std::string FirstLine(const std::string& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
 }  // namespace
-
-std::string ProcessStartTicks(long pid) {
-    if (pid <= 0) return {};
-    // "PID (COMM) STATE ...": the name may hold spaces and parentheses, so
-    // the fields are counted from its last ')'. The start is the 22nd field,
-    // the 20th after the name.
-    const std::string stat = FirstLine("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return {};
-    std::istringstream fields(stat.substr(close + 1));
-    std::string field;
-    for (int i = 0; i < 20; ++i) {
-        if (!(fields >> field)) return {};
-    }
-    return field;
-}
-
-std::string ProcessStartMark(long pid) {
-    static const std::string boot = FirstLine("/proc/sys/kernel/random/boot_id");
-    const std::string ticks = ProcessStartTicks(pid);
-    if (ticks.empty() || boot.empty()) return {};
-    return ticks + "@" + boot;
-}
-
-std::string CurrentUserName() {
-    if (const passwd* pw = ::getpwuid(::geteuid())) return pw->pw_name;
-    return std::to_string(::geteuid());
-}
-
-bool OtherProcessRunning(long pid, const std::string& startMark) {
-    if (pid <= 0 || pid == ::getpid()) return false;
-    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
-    if (startMark.empty()) return true;
-    // Compared as precisely as it was written; a start that cannot be read
-    // now counts as the same process, so that a running save is never
-    // taken for a dead one.
-    const std::string now =
-        startMark.find('@') == std::string::npos ? ProcessStartTicks(pid) : ProcessStartMark(pid);
-    return now.empty() || now == startMark;
-}
-
-std::optional<std::vector<uint8_t>> PosixFileStore::Read(const fs::path& path) {
-    return ReadPrefix(path, SIZE_MAX);
-}
 
 std::optional<std::vector<uint8_t>> PosixFileStore::ReadPrefix(const fs::path& path, size_t limit) {
     int error = 0;
@@ -141,7 +78,7 @@ public:
             const ssize_t got = ::read(fd_, dst, n);
             if (got >= 0) return static_cast<size_t>(got);
             if (errno == EINTR) continue;
-            throw FileReadError(std::string(std::strerror(errno)) + "：" + PathToUtf8(path_));
+            throw FileReadError(std::string(SystemErrorText(errno)) + "：" + PathToUtf8(path_));
         }
     }
 
@@ -172,35 +109,6 @@ std::optional<uint64_t> PosixFileStore::Size(const fs::path& path) {
         return std::nullopt;
     }
     return static_cast<uint64_t>(st.st_size);
-}
-
-size_t PosixFileStore::RemoveStaleTemporaries(const fs::path& folder) {
-    static const std::string kMark = ".velkor-tmp-";
-    size_t removed = 0;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
-        const std::string name = it->path().filename().string();
-        const size_t at = name.find(kMark);
-        if (at == std::string::npos) continue;
-        // The process that made it: a save still running keeps its file.
-        // A temporary of this process's id is an earlier run's: no save of
-        // this process is going on while it clears the folder. The start
-        // after the id ("PID.TICKS-N") tells a later process of that id apart.
-        const char* owner = name.c_str() + at + kMark.size();
-        char* end = nullptr;
-        const long pid = std::strtol(owner, &end, 10);
-        std::string ticks;
-        if (*end == '.') {
-            const std::string rest(end + 1);
-            ticks = rest.substr(0, rest.find('-'));
-        }
-        if (OtherProcessRunning(pid, ticks)) continue;
-        std::error_code removeError;
-        if (fs::remove(it->path(), removeError)) ++removed;
-    }
-    return removed;
 }
 
 std::optional<FileStore::Staged> PosixFileStore::Stage(const fs::path& path,
@@ -287,23 +195,12 @@ std::string PosixFileStore::Stamp(const fs::path& path) {
     return out.str();
 }
 
-std::optional<StationLock> PosixFileStore::LockStation(const fs::path& folder,
-                                                       std::string& refusal) {
-    // A folder that is not there yet has no other writer: the save makes it.
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return StationLock::Unheld();
-    return StationLock::Take(folder, kStationLockWait, refusal);
+std::optional<int64_t> PosixFileStore::ModifiedTime(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
 }
 
 void PosixFileStore::Discard(const Staged& staged) { ::unlink(staged.temp.c_str()); }
-
-bool PosixFileStore::MakeDirs(const fs::path& dir) {
-    std::error_code ec;
-    if (fs::is_directory(dir, ec)) return true;  // the usual case: one look
-    fs::create_directories(dir, ec);
-    if (fs::is_directory(dir)) return true;
-    SetLastError(ec ? ec.value() : ENOTDIR, dir);
-    return false;
-}
 
 }  // namespace velkor

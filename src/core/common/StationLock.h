@@ -36,10 +36,11 @@ public:
     StationLock& operator=(const StationLock&) = delete;
     ~StationLock();
 
-private:
-    // The folder as the system names it (device, inode), whichever path
-    // reached it.
+    // The folder as the system names it (device and inode, or volume and
+    // file index), whichever path reached it.
     using Key = std::pair<unsigned long long, unsigned long long>;
+
+private:
     StationLock() = default;
     explicit StationLock(Key key) : key_(key) {}
     void Release();

@@ -1,144 +1,66 @@
 #include "common/Text.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
+#include <array>
 #include <cstdio>
 #include <cstring>
-#include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace velkor {
 
 namespace {
 
-// One converter per direction and thread: iconv descriptors carry state and
-// opening them costs more than converting a short name.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+// Code page 936 as Windows defines it, the same on every system: a station
+// written on one converts on the other to the same characters and back to
+// the same bytes. Codes of the user-defined areas are Unicode's private-use
+// characters (U+E000-U+E864), as Windows shows them.
+#include "common/GbkTable.inc"
+
+constexpr char16_t kEuro = 0x20AC;  // the one character of a lone byte, 0x80
+
+// The UTF-16 unit of a two-byte code; 0 when the code is none.
+char16_t DecodeTwo(unsigned char lead, unsigned char trail) {
+    if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail > 0xFE) return 0;
+    return kGbkTwoByteCodes[lead - 0x81][trail - 0x40];
+}
+
+// Every BMP unit's code (lead << 8 | trail), 0 where GBK has none; the one
+// single-byte character above ASCII is 0x80.
+const std::array<uint16_t, 0x10000>& EncodingTable() {
+    static const std::array<uint16_t, 0x10000> table = [] {
+        std::array<uint16_t, 0x10000> t{};
+        for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
+            for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+                if (const char16_t c = kGbkTwoByteCodes[lead - 0x81][trail - 0x40])
+                    t[c] = static_cast<uint16_t>(lead << 8 | trail);
+            }
         }
-    }
-    ~Converter() { iconv_close(cd_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-    iconv_t get() {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // reset shift state
-        return cd_;
-    }
-
-private:
-    iconv_t cd_;
-};
-
-Converter& Utf16ToGbk() {
-    thread_local Converter c("CP936", "UTF-16LE");
-    return c;
+        t[kEuro] = 0x80;
+        return t;
+    }();
+    return table;
 }
-Converter& GbkToUtf16() {
-    thread_local Converter c("UTF-16LE", "CP936");
-    return c;
-}
-
-// Converts one UTF-16 code point (1 or 2 units) to GBK; empty when impossible.
-std::string EncodeOne(std::u16string_view unit) {
-    iconv_t cd = Utf16ToGbk().get();
-    char in[4];
-    std::memcpy(in, unit.data(), unit.size() * 2);
-    char out[8];
-    char* ip = in;
-    char* op = out;
-    size_t il = unit.size() * 2;
-    size_t ol = sizeof out;
-    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) return {};
-    return std::string(out, static_cast<size_t>(op - out));
-}
-
-// Converts one GBK character (a lone byte, or a lead byte with the byte
-// after it) to UTF-16; U+FFFD when iconv cannot.
-std::u16string DecodeOne(const char* bytes, size_t n) {
-    iconv_t cd = GbkToUtf16().get();
-    char in[2];
-    std::memcpy(in, bytes, n);
-    char outbuf[8];
-    char* ip = in;
-    char* op = outbuf;
-    size_t il = n;
-    size_t ol = sizeof outbuf;
-    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1) || op == outbuf) return u"\uFFFD";
-    std::u16string out;
-    for (char* p = outbuf; p + 1 < op; p += 2) {
-        out.push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) |
-                                            (static_cast<unsigned char>(p[1]) << 8)));
-    }
-    return out;
-}
-
-// A call into iconv costs far more than the character it converts, and
-// every generator converts the names of the whole station: the answer for
-// each UTF-16 unit and each GBK character is kept the first time iconv gives
-// it, so the conversions stay exactly iconv's. The tables are shared by all
-// threads; an entry is written whole, and two threads filling the same entry
-// write the same value.
-//
-// An encoding entry: bit 31 set once known, bits 24-25 the byte count (0:
-// the unit has no GBK form), bits 0-15 the bytes.
-std::atomic<uint32_t> g_encoded[0x10000];
-// A decoding entry: bit 63 set once known, bits 48-49 the unit count, bits
-// 0-47 up to three units. Lone bytes 0x80-0xFF first, then every lead byte
-// 0x81-0xFE with every byte after it.
-constexpr size_t kLoneEntries = 0x80;
-std::atomic<uint64_t> g_decoded[kLoneEntries + 126 * 256];
 
 // Appends the GBK form of one BMP unit c >= 0x80; false when it has none.
 bool AppendEncoded(char16_t c, std::string& out) {
-    std::atomic<uint32_t>& entry = g_encoded[c];
-    uint32_t e = entry.load(std::memory_order_relaxed);
-    if (!(e & 0x80000000u)) {
-        const std::string enc = EncodeOne(std::u16string_view(&c, 1));
-        e = 0x80000000u;
-        if (enc.size() <= 2) {
-            e |= static_cast<uint32_t>(enc.size()) << 24;
-            for (size_t i = 0; i < enc.size(); ++i)
-                e |= static_cast<uint32_t>(static_cast<unsigned char>(enc[i])) << (8 * i);
-        }
-        entry.store(e, std::memory_order_relaxed);
-        if (enc.size() > 2) {  // not GBK's shape; never kept
-            out += enc;
-            return true;
-        }
-    }
-    const uint32_t n = (e >> 24) & 3;
-    for (uint32_t i = 0; i < n; ++i) out.push_back(static_cast<char>((e >> (8 * i)) & 0xFF));
-    return n != 0;
+    const uint16_t code = EncodingTable()[c];
+    if (code == 0) return false;
+    if (code > 0xFF) out.push_back(static_cast<char>(code >> 8));
+    out.push_back(static_cast<char>(code & 0xFF));
+    return true;
 }
 
-// Appends the UTF-16 form of the GBK character of n bytes at `bytes`.
+// Appends the UTF-16 form of the GBK character of n bytes at `bytes`:
+// U+FFFD for a byte sequence that is no character.
 void AppendDecoded(const char* bytes, size_t n, std::u16string& out) {
     const auto b0 = static_cast<unsigned char>(bytes[0]);
-    const size_t index =
-        n == 1 ? b0 - 0x80u
-               : kLoneEntries + (b0 - 0x81u) * 256 + static_cast<unsigned char>(bytes[1]);
-    std::atomic<uint64_t>& entry = g_decoded[index];
-    uint64_t e = entry.load(std::memory_order_relaxed);
-    if (!(e & (uint64_t{1} << 63))) {
-        const std::u16string units = DecodeOne(bytes, n);
-        if (units.size() > 3) {  // not GBK's shape; never kept
-            out += units;
-            return;
-        }
-        e = (uint64_t{1} << 63) | (static_cast<uint64_t>(units.size()) << 48);
-        for (size_t i = 0; i < units.size(); ++i) e |= static_cast<uint64_t>(units[i]) << (16 * i);
-        entry.store(e, std::memory_order_relaxed);
+    char16_t c = 0;
+    if (n == 1) {
+        c = b0 == 0x80 ? kEuro : 0;
+    } else {
+        c = DecodeTwo(b0, static_cast<unsigned char>(bytes[1]));
     }
-    const auto count = static_cast<size_t>((e >> 48) & 3);
-    for (size_t i = 0; i < count; ++i)
-        out.push_back(static_cast<char16_t>((e >> (16 * i)) & 0xFFFF));
+    out.push_back(c ? c : u'\uFFFD');
 }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -156,9 +78,8 @@ std::string ToGbk(std::u16string_view text) {
             continue;
         }
         if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            // Outside the basic plane: GBK holds none of these, iconv says so.
-            const std::string enc = EncodeOne(text.substr(i, 2));
-            out += enc.empty() ? std::string("?") : enc;
+            // Outside the basic plane: GBK holds none of these.
+            out.push_back('?');
             ++i;
             continue;
         }
@@ -176,9 +97,8 @@ bool IsAscii(std::string_view s) {
 }
 }  // namespace
 
-// GBK decodes character by character without state, so converting each
-// character alone gives what converting the whole text at once gives; a
-// character iconv cannot convert becomes U+FFFD.
+// GBK decodes character by character without state; a byte sequence that
+// is no character becomes U+FFFD.
 std::u16string FromGbk(std::string_view gbk) {
     if (IsAscii(gbk)) return std::u16string(gbk.begin(), gbk.end());
     std::u16string out;

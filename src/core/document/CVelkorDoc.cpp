@@ -13,7 +13,7 @@ namespace velkor {
 
 CVelkorDoc::CVelkorDoc(Interaction& ui)
     : ui_(&ui),
-      ownFiles_(std::make_unique<PosixFileStore>()),
+      ownFiles_(std::make_unique<SystemFileStore>()),
       files_(ownFiles_.get()),
       baseFiles_(files_),
       tableSteps_(DefaultTableFileSteps()) {

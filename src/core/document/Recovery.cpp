@@ -1,8 +1,5 @@
 #include "document/Recovery.h"
 
-#include <unistd.h>
-#include <csignal>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -20,15 +17,13 @@ constexpr const char* kStationName = "Station.lcp";
 
 constexpr const char* kSessionSuffix = ".session";
 
-// The station file's time of last writing, in nanoseconds; none when it
-// does not exist.
+// The station file's time of last writing, in nanoseconds since 1970, as
+// a copy's time of saving counts: the two are compared when the copy was
+// made before the station was on disk. None when it does not exist.
 std::optional<long long> StationStamp(const fs::path& station) {
-    std::error_code ec;
     if (station.empty()) return std::nullopt;
-    const auto written = fs::last_write_time(station, ec);
-    if (ec) return std::nullopt;
-    return static_cast<long long>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(written.time_since_epoch()).count());
+    SystemFileStore disk;
+    return disk.ModifiedTime(station);
 }
 
 // Whether the program that left a copy or a session mark runs: this one,
@@ -36,7 +31,7 @@ std::optional<long long> StationStamp(const fs::path& station) {
 // program given a dead one's id (after a restart) is not it, so the dead
 // one's copies are still offered.
 bool Running(long pid, const std::string& start) {
-    if (pid == ::getpid()) return start.empty() || start == ProcessStartMark(pid);
+    if (pid == CurrentProcessId()) return start.empty() || start == ProcessStartMark(pid);
     return OtherProcessRunning(pid, start);
 }
 
@@ -58,7 +53,7 @@ std::string CopyStart(const fs::path& folder) { return ValueIn(folder / kAbout, 
 RecoveryStore::RecoveryStore(fs::path root) : root_(std::move(root)) {}
 
 fs::path RecoveryStore::SlotFolder(int slot) const {
-    return root_ / (std::to_string(::getpid()) + "-" + std::to_string(slot));
+    return root_ / (std::to_string(CurrentProcessId()) + "-" + std::to_string(slot));
 }
 
 Status RecoveryStore::Save(CVelkorDoc& doc, int slot, std::time_t now,
@@ -78,7 +73,7 @@ Status RecoveryStore::Save(CVelkorDoc& doc, int slot, std::time_t now,
     }
     std::string about = "original\t" + PathToUtf8(doc.PathName()) + "\nsaved\t" +
                         std::to_string(static_cast<long long>(now)) + "\nstart\t" +
-                        ProcessStartMark(::getpid()) + "\n";
+                        ProcessStartMark(CurrentProcessId()) + "\n";
     const auto stamp = keptFrom ? keptFrom->stationStamp : StationStamp(doc.PathName());
     if (stamp) about += "station\t" + std::to_string(*stamp) + "\n";
     if (!WriteFileAtomic(fresh / kAbout,
@@ -115,7 +110,7 @@ void RecoveryStore::MendInterruptedCopies() {
         std::vector<fs::path> halves;
         for (auto it = fs::directory_iterator(root_, ec); !ec && it != fs::directory_iterator();
              it.increment(ec)) {
-            const std::string name = it->path().filename().string();
+            const std::string name = PathToUtf8(it->path().filename());
             if (name.ends_with(suffix) && !Running(std::atol(name.c_str()), CopyStart(it->path())))
                 halves.push_back(it->path());
         }
@@ -138,7 +133,7 @@ std::vector<RecoveryCopy> RecoveryStore::LeftBehind() {
     std::error_code ec;
     for (auto it = fs::directory_iterator(root_, ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = PathToUtf8(it->path().filename());
         const long pid = std::atol(name.c_str());
         // A copy of a program still running is its own; ".new" and ".old"
         // folders are the halves of a copy being replaced.
@@ -177,16 +172,16 @@ std::vector<RecoveryCopy> RecoveryStore::LeftBehind() {
 }
 
 fs::path RecoveryStore::SessionMark() const {
-    return root_ / (std::to_string(::getpid()) + kSessionSuffix);
+    return root_ / (std::to_string(CurrentProcessId()) + kSessionSuffix);
 }
 
 void RecoveryStore::BeginSession() {
     std::error_code ec;
-    if (ValueIn(SessionMark(), "start") == ProcessStartMark(::getpid())) return;
+    if (ValueIn(SessionMark(), "start") == ProcessStartMark(CurrentProcessId())) return;
     fs::create_directories(root_, ec);
     // The mark holds this program's start: a later program given its id
     // still sees that this one did not end normally.
-    const std::string start = "start\t" + ProcessStartMark(::getpid()) + "\n";
+    const std::string start = "start\t" + ProcessStartMark(CurrentProcessId()) + "\n";
     (void)WriteFileAtomic(SessionMark(), std::vector<uint8_t>(start.begin(), start.end()));
 }
 
@@ -201,7 +196,7 @@ bool RecoveryStore::ProgramEndedAbnormally() {
     std::error_code ec;
     for (auto it = fs::directory_iterator(root_, ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = PathToUtf8(it->path().filename());
         const long pid = std::atol(name.c_str());
         if (name.ends_with(kSessionSuffix) && !Running(pid, ValueIn(it->path(), "start")))
             marks.push_back(it->path());
@@ -218,7 +213,7 @@ RecoveryQuestion AskAboutCopy(const RecoveryCopy& copy, bool abnormalEnd) {
     char when[32] = "";
     const std::time_t saved = copy.savedAt;
     std::tm local{};
-    if (localtime_r(&saved, &local)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
+    if (LocalTime(saved, local)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", &local);
     const std::string station = copy.original.empty() ? "未保存的车站" : copy.original;
     RecoveryQuestion q;
     if (abnormalEnd) q.text = "Velkor 上次没有正常退出。\n";

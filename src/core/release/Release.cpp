@@ -1,9 +1,10 @@
 #include "release/Release.h"
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string_view>
 
 #include "ats/AtsGeneration.h"
 #include "ats/MainTrack.h"
@@ -50,12 +51,26 @@ public:
     ReleaseClock& operator=(const ReleaseClock&) = delete;
 };
 
-// A name that can be a folder's: no separators, no control characters.
+// A name that can be a folder's on every system, so that a release copied
+// from one to another keeps its name: no separators, no control characters,
+// none of the characters Windows refuses (: * ? " < > |), no dot or space
+// at the end (Windows drops them) and none of Windows' device names (CON,
+// NUL, COM1... with or without an extension).
 std::string FolderSafe(std::string name) {
     for (char& ch : name) {
-        if (ch == '/' || ch == '\\' || (static_cast<unsigned char>(ch) < 0x20)) ch = '_';
+        if (static_cast<unsigned char>(ch) < 0x20 ||
+            std::string_view("/\\:*?\"<>|").find(ch) != std::string_view::npos)
+            ch = '_';
     }
-    if (name.empty() || name == "." || name == "..") name = "station";
+    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    if (name.empty()) name = "station";
+    std::string stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    for (char& ch : stem) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    static const std::set<std::string, std::less<>> kDevices = {
+        "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
+        "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+    if (kDevices.count(stem)) name = "_" + name;
     return name;
 }
 
@@ -88,7 +103,7 @@ void RemoveStaleTemporaries(const fs::path& outDir) {
         if (dot == std::string::npos || dash == std::string::npos || dash < dot) continue;
         const long pid = std::atol(rest.substr(0, dot).c_str());
         const std::string ticks = rest.substr(dot + 1, dash - dot - 1);
-        if (pid == ::getpid() || OtherProcessRunning(pid, ticks)) continue;
+        if (pid == CurrentProcessId() || OtherProcessRunning(pid, ticks)) continue;
         std::error_code e;
         fs::remove_all(it->path(), e);
     }
@@ -101,7 +116,9 @@ std::vector<ManifestEntry> ListFiles(const fs::path& folder, Status& failure) {
     for (auto it = fs::recursive_directory_iterator(folder, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         if (!it->is_regular_file()) continue;
-        const std::string rel = PathToUtf8(fs::relative(it->path(), folder).generic_u8string());
+        // Named with '/' on every system, as the manifest lists them.
+        const std::u8string generic = fs::relative(it->path(), folder).generic_u8string();
+        const std::string rel(generic.begin(), generic.end());
         if (rel == kManifestTextName || rel == kManifestJsonName) continue;
         const auto bytes = ReadWholeFile(it->path());
         if (!bytes) {
@@ -202,8 +219,8 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
     if (fs::exists(final, ec)) return Outcome::Refused("发布文件夹已存在：" + PathToUtf8(final));
     RemoveStaleTemporaries(options.outDir);
     const fs::path temp =
-        options.outDir / PathFromUtf8(kTempPrefix + std::to_string(::getpid()) + "." +
-                                      ProcessStartTicks(::getpid()) + "-" + name);
+        options.outDir / PathFromUtf8(kTempPrefix + std::to_string(CurrentProcessId()) + "." +
+                                      ProcessStartTicks(CurrentProcessId()) + "-" + name);
     fs::remove_all(temp, ec);
     fs::create_directories(temp, ec);
     if (ec) return Outcome::Failed(Status::IoError(ec.message() + "：" + PathToUtf8(temp)));
@@ -390,7 +407,7 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
     }
 
     // Complete: into place in one rename.
-    PosixFileStore disk;
+    SystemFileStore disk;
     disk.SyncFolder(temp);
     fs::rename(temp, final, ec);
     if (ec) return Outcome::Failed(Status::IoError(ec.message() + "：" + PathToUtf8(final)));

@@ -665,7 +665,10 @@ std::map<std::string, fs::path> GeneratedFiles(const fs::path& root) {
             const std::string name = PathToUtf8(it->path().filename());
             // A save's staged files and journal are no output.
             if (name.find(".velkor-tmp-") != std::string::npos) continue;
-            files[PathToUtf8(fs::relative(it->path(), root, ec))] = it->path();
+            // Named with '/' on every system, so that a comparison reads
+            // the same wherever it was made.
+            const std::u8string relative = fs::relative(it->path(), root, ec).generic_u8string();
+            files[std::string(relative.begin(), relative.end())] = it->path();
         }
     }
     const fs::path elements = root / PathFromUtf8("元素表.xls");

@@ -23,7 +23,7 @@ namespace {
 // What the system said about the store's last failure, without the file the
 // message names already.
 std::string SystemReason(const FileStore& files) {
-    if (files.LastErrno() != 0) return std::strerror(files.LastErrno());
+    if (!files.LastReason().empty()) return files.LastReason();
     return files.LastError().empty() ? "读写失败" : files.LastError();
 }
 

@@ -21,7 +21,7 @@ class ExcelHelper {
 public:
     // Workbooks are read and written through `files`.
     // Workbooks on disk, through a store of the helper's own.
-    ExcelHelper() : ownFiles_(std::make_unique<PosixFileStore>()), files_(ownFiles_.get()) {}
+    ExcelHelper() : ownFiles_(std::make_unique<SystemFileStore>()), files_(ownFiles_.get()) {}
     explicit ExcelHelper(FileStore& files) : files_(&files) {}
 
     // Opens a workbook file; the one already open is closed first, opening it

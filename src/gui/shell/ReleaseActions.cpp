@@ -1,7 +1,5 @@
 #include "shell/ReleaseActions.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QProgressDialog>
 #include <ctime>

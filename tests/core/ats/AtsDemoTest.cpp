@@ -135,8 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Stations, AtsDemo,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(AtsDemo, EveryFileAndTheWorkbookMatchTheRules) {
-    setenv("TZ", "UTC", 1);
-    tzset();
+    testing::UseUtcLocalTime();
     constexpr std::time_t kNow = 1765000000;
     InstallClock([] { return kNow; });
     MemoryFileStore files;
@@ -148,7 +147,7 @@ TEST_P(AtsDemo, EveryFileAndTheWorkbookMatchTheRules) {
         Fixture(doc).Settings().hasLogicSections = GetParam().logicSections;
         Fixture(doc).Settings().logicSectionsPerSwitch = 1;
     }
-    ASSERT_TRUE(doc.OnSaveDocument("/demo/Demo.lcp"));
+    ASSERT_TRUE(doc.OnSaveDocument(VELKOR_MEMORY_ROOT "/demo/Demo.lcp"));
     ASSERT_TRUE(Said(GenerateAtsData(doc), doc.UI()));
     InstallClock({});
 
@@ -352,7 +351,8 @@ TEST_P(AtsDemo, EveryFileAndTheWorkbookMatchTheRules) {
               0);
 
     const auto file = [&](const char* name) {
-        const auto it = files.files.find(fs::path("/demo/ATS") / PathFromUtf8(name));
+        const auto it =
+            files.files.find(fs::path(VELKOR_MEMORY_ROOT "/demo/ATS") / PathFromUtf8(name));
         return it == files.files.end() ? std::vector<uint8_t>() : it->second;
     };
     const auto str = [](const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); };

@@ -51,12 +51,11 @@ std::string Str(const std::vector<uint8_t>& b) { return {b.begin(), b.end()}; }
 class AtsStation : public ::testing::Test {
 protected:
     AtsStation() {
-        setenv("TZ", "UTC", 1);
-        tzset();
+        testing::UseUtcLocalTime();
         InstallClock([] { return kNow; });
         doc.OnNewDocument();
         Fixture(doc).Settings().version = {1, 2, 3, 4};
-        EXPECT_TRUE(doc.OnSaveDocument("/st/S.lcp"));
+        EXPECT_TRUE(doc.OnSaveDocument(VELKOR_MEMORY_ROOT "/st/S.lcp"));
         ui.log.clear();
     }
     ~AtsStation() override { InstallClock({}); }
@@ -91,7 +90,7 @@ protected:
         return Fixture(doc).Io().Table(table).back();
     }
     std::string File(const char* name) const {
-        const auto it = files.files.find(fs::path("/st/ATS") / name);
+        const auto it = files.files.find(fs::path(VELKOR_MEMORY_ROOT "/st/ATS") / name);
         return it == files.files.end() ? std::string("<missing>") : Str(it->second);
     }
     std::vector<std::string> Lines(const char* name) const {
@@ -139,7 +138,8 @@ TEST_F(AtsStation, TheWorkbookShowsTheGroupsUnderTheirTitles) {
     ASSERT_TRUE(Said(GenerateAtsData(doc), doc.UI()));
     Status error;
     const auto book =
-        ReadXls(files.files.at(fs::path("/st/ATS") / PathFromUtf8("码位表.xls")), &error);
+        ReadXls(files.files.at(fs::path(VELKOR_MEMORY_ROOT "/st/ATS") / PathFromUtf8("码位表.xls")),
+                &error);
     ASSERT_TRUE(book) << error.Message();
     std::vector<std::u16string> names;
     for (const auto& s : book->sheets) names.push_back(s.name);
@@ -259,7 +259,8 @@ TEST_F(AtsStation, SectionsOfASwitchTakeTheSwitchAndItsLogicSections) {
     EXPECT_EQ(show[3], "1\t1#\t4\t0x0004");
     EXPECT_EQ(show[4], "2\t3DG\t3\t0x0005");
     // The base names, with the logic suffix gone, are in the workbook only.
-    const auto book = ReadXls(files.files.at(fs::path("/st/ATS") / PathFromUtf8("码位表.xls")));
+    const auto book = ReadXls(
+        files.files.at(fs::path(VELKOR_MEMORY_ROOT "/st/ATS") / PathFromUtf8("码位表.xls")));
     ASSERT_TRUE(book);
     const auto& shown = book->sheets[2].cells;
     EXPECT_EQ(CellText(shown.at({6, 2})), u"1DG");
@@ -349,8 +350,8 @@ TEST_F(AtsStation, ASecondRunIsRefusedAndTouchesNothing) {
     EXPECT_TRUE(ui.Messages("info").empty());
     EXPECT_EQ(files.files, before);
     // Only LogicSection.txt left: still refused before anything is written.
-    files.files.erase(fs::path("/st/ATS/AtsCmd.txt"));
-    files.files.erase(fs::path("/st/ATS/AtsShow.txt"));
+    files.files.erase(fs::path(VELKOR_MEMORY_ROOT "/st/ATS/AtsCmd.txt"));
+    files.files.erase(fs::path(VELKOR_MEMORY_ROOT "/st/ATS/AtsShow.txt"));
     const auto rest = files.files;
     EXPECT_FALSE(Said(GenerateAtsData(doc), doc.UI()));
     EXPECT_EQ(files.files, rest);
@@ -420,7 +421,7 @@ TEST(AtsText, LinesAreReadAsACProgramWouldAndParsedFieldByField) {
 class AtsConversion : public AtsStation {
 protected:
     void Put(const char* name, const std::string& text) {
-        files.files[fs::path("/st/ATS") / name] = Bytes(text);
+        files.files[fs::path(VELKOR_MEMORY_ROOT "/st/ATS") / name] = Bytes(text);
     }
 };
 
@@ -460,12 +461,15 @@ TEST_F(AtsConversion, ACountThatDisagreesOrAMissingFileWritesNothing) {
                   (std::vector<std::string>{c.message, "ATS文件转换成bin文件，转换失败!"}));
         EXPECT_EQ(files.files.size(), 3u);  // no binary file
     }
-    files.files.erase(fs::path("/st/ATS/AtsShow.txt"));
+    files.files.erase(fs::path(VELKOR_MEMORY_ROOT "/st/ATS/AtsShow.txt"));
     ui.log.clear();
     EXPECT_FALSE(Said(RunAtsTextToBinaryCommand(&doc, ui), ui));
+    // The missing file is named, with what the store said of it.
     EXPECT_EQ(ui.Messages("warning"),
-              (std::vector<std::string>{"数据读取失败，无法打开文件！",
-                                        "ATS文件转换成bin文件，转换失败!"}));
+              (std::vector<std::string>{
+                  "数据读取失败，无法打开文件！\n" + SystemErrorText(ENOENT) + "：" +
+                      testing::Shown(VELKOR_MEMORY_ROOT "/st/ATS/AtsShow.txt"),
+                  "ATS文件转换成bin文件，转换失败!"}));
     ui.log.clear();
     EXPECT_FALSE(Said(RunAtsTextToBinaryCommand(nullptr, ui), ui));
     EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"ATS文件转换成bin文件，转换失败!"});
@@ -486,13 +490,14 @@ TEST_F(AtsConversion, GeneratedTextConvertsToTheSameBinaryFiles) {
 class MainTrackFile : public AtsStation {
 protected:
     bool Convert(const std::string& text) {
-        files.files[fs::path("/st/MainTrack/MainTrack.txt")] = Bytes(text);
-        files.files.erase(fs::path("/st/MainTrack/MainTrack.bin"));
+        files.files[fs::path(VELKOR_MEMORY_ROOT "/st/MainTrack/MainTrack.txt")] = Bytes(text);
+        files.files.erase(fs::path(VELKOR_MEMORY_ROOT "/st/MainTrack/MainTrack.bin"));
         ui.log.clear();
         return Said(RunMainTrackCommand(&doc, ui), ui).IsDone();
     }
     std::string Binary() const {
-        const auto it = files.files.find(fs::path("/st/MainTrack/MainTrack.bin"));
+        const auto it =
+            files.files.find(fs::path(VELKOR_MEMORY_ROOT "/st/MainTrack/MainTrack.bin"));
         return it == files.files.end() ? std::string() : Str(it->second);
     }
 };
@@ -557,13 +562,15 @@ TEST_F(AtsStation, ARunThatCannotWriteEveryFileWritesNoneAndDoesNotBlockTheNext)
     ScriptedInteraction ui2;
     CVelkorDoc other(ui2, full);
     other.OnNewDocument();
-    ASSERT_TRUE(other.OnSaveDocument("/st/S.lcp"));
+    ASSERT_TRUE(other.OnSaveDocument(VELKOR_MEMORY_ROOT "/st/S.lcp"));
     const auto before = full.files;
     const std::vector<std::string> outputs = {
         kAtsCommandText, kAtsIndicationText, kAtsLogicText, "AtsCmd.bin",
         "AtsShow.bin",   "LogicSection.bin", "码位表.xls"};
 
-    full.refuses = [](const fs::path& p) { return p.parent_path() == "/st/ATS"; };
+    full.refuses = [](const fs::path& p) {
+        return p.parent_path() == VELKOR_MEMORY_ROOT "/st/ATS";
+    };
     const Outcome outcome = GenerateAtsData(other);
     EXPECT_EQ(outcome.GetKind(), Outcome::Kind::kFailed);
     EXPECT_EQ(outcome.GetStatus().GetCode(), Status::Code::kIoError);
@@ -574,7 +581,7 @@ TEST_F(AtsStation, ARunThatCannotWriteEveryFileWritesNoneAndDoesNotBlockTheNext)
         EXPECT_NE(m.text.find(std::strerror(ENOSPC)), std::string::npos) << m.text;
     }
     for (const std::string& name : outputs) {
-        const std::string file = "/st/ATS/" + name;
+        const std::string file = testing::Shown(VELKOR_MEMORY_ROOT "/st/ATS/" + name);
         EXPECT_EQ(std::count_if(outcome.Messages().begin(), outcome.Messages().end(),
                                 [&](const Outcome::Message& m) {
                                     return m.text.find(file) != std::string::npos;
@@ -594,7 +601,8 @@ TEST_F(AtsStation, ARunThatCannotWriteEveryFileWritesNoneAndDoesNotBlockTheNext)
     EXPECT_TRUE(Said(GenerateAtsData(other), other.UI()));
     EXPECT_EQ(ui2.Messages("info"), std::vector<std::string>{kMsgAtsDone});
     for (const std::string& name : outputs) {
-        EXPECT_TRUE(full.files.count(fs::path("/st/ATS") / PathFromUtf8(name))) << name;
+        EXPECT_TRUE(full.files.count(fs::path(VELKOR_MEMORY_ROOT "/st/ATS") / PathFromUtf8(name)))
+            << name;
     }
 }
 
@@ -604,9 +612,9 @@ TEST_F(AtsStation, ZedevEzuraNumbersUpLineThenDownLineSignals) {
     Signal("S3", 0x13, 3);
     ASSERT_TRUE(Said(WriteZedevEzuraFiles(doc), doc.UI()));
     EXPECT_EQ(ui.Messages("info"), std::vector<std::string>{"vu信号机文件生成完毕！"});
-    EXPECT_EQ(Str(files.files.at("/st/ZedevEzura/ZedevEzura.txt")),
+    EXPECT_EQ(Str(files.files.at(VELKOR_MEMORY_ROOT "/st/ZedevEzura/ZedevEzura.txt")),
               "3\r\n1001\tS1\r\n1002\tS3\r\n2001\tX2\r\n");
-    const auto bin = files.files.at("/st/ZedevEzura/ZedevEzura.bin");
+    const auto bin = files.files.at(VELKOR_MEMORY_ROOT "/st/ZedevEzura/ZedevEzura.bin");
     ASSERT_EQ(bin.size(), 64u);
     EXPECT_EQ(Hex(bin, 0, 8), "03 00 00 00 E9 03 11 00");
     EXPECT_EQ(std::string(bin.begin() + 8, bin.begin() + 24),
@@ -616,8 +624,8 @@ TEST_F(AtsStation, ZedevEzuraNumbersUpLineThenDownLineSignals) {
 
 TEST_F(AtsStation, ZedevEzuraWithoutSignalsAndWhenAFileCannotBeWritten) {
     ASSERT_TRUE(Said(WriteZedevEzuraFiles(doc), doc.UI()));
-    EXPECT_EQ(Str(files.files.at("/st/ZedevEzura/ZedevEzura.txt")), "0\r\n");
-    EXPECT_EQ(files.files.at("/st/ZedevEzura/ZedevEzura.bin").size(), 4u);
+    EXPECT_EQ(Str(files.files.at(VELKOR_MEMORY_ROOT "/st/ZedevEzura/ZedevEzura.txt")), "0\r\n");
+    EXPECT_EQ(files.files.at(VELKOR_MEMORY_ROOT "/st/ZedevEzura/ZedevEzura.bin").size(), 4u);
 
     // A store that refuses the binary file: the failure is reported, not success.
     struct Refusing : MemoryFileStore {
@@ -629,14 +637,15 @@ TEST_F(AtsStation, ZedevEzuraWithoutSignalsAndWhenAFileCannotBeWritten) {
     ScriptedInteraction ui2;
     CVelkorDoc other(ui2, refusing);
     other.OnNewDocument();
-    ASSERT_TRUE(other.OnSaveDocument("/st/S.lcp"));
+    ASSERT_TRUE(other.OnSaveDocument(VELKOR_MEMORY_ROOT "/st/S.lcp"));
     ui2.log.clear();
     EXPECT_FALSE(Said(WriteZedevEzuraFiles(other), other.UI()));
     EXPECT_EQ(ui2.Messages("warning"),
               std::vector<std::string>{
-                  "保存ZedevEzura数据失败，无法打开文件：无法写入：/st/ZedevEzura/ZedevEzura.bin"});
+                  "保存ZedevEzura数据失败，无法打开文件：无法写入：" +
+                  testing::Shown(VELKOR_MEMORY_ROOT "/st/ZedevEzura/ZedevEzura.bin")});
     // Neither file of the run was replaced by half of it.
-    EXPECT_FALSE(refusing.files.count("/st/ZedevEzura/ZedevEzura.txt"));
+    EXPECT_FALSE(refusing.files.count(VELKOR_MEMORY_ROOT "/st/ZedevEzura/ZedevEzura.txt"));
     EXPECT_TRUE(ui2.Messages("info").empty());
 }
 
@@ -658,7 +667,7 @@ TEST_F(AtsStation, ListsLongerThanTheFilesHoldAreRefused) {
         EXPECT_FALSE(Said(RunAtsGenerationCommand(&doc, ui), ui));
         EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{message});
         for (const auto& [path, bytes] : files.files)
-            EXPECT_EQ(path.string().find("/st/ATS/"), std::string::npos) << path;
+            EXPECT_EQ(path.string().find(VELKOR_MEMORY_ROOT "/st/ATS/"), std::string::npos) << path;
     };
     refused("LogicSection.txt 将有 65536 项，超出 ATS 文件能存的 65535 项，已取消生成。");
     Fixture(doc).Io().Table(kLogicSectionTable).pop_back();
@@ -676,11 +685,12 @@ TEST_F(AtsStation, ListsLongerThanTheFilesHoldAreRefused) {
 TEST_F(AtsStation, ZedevEzuraRefusesUpLineNumbersThatReachTheDownLine) {
     for (int i = 0; i < 1001; ++i) Signal(("S" + std::to_string(i)).c_str(), 0x10, 0);
     ASSERT_TRUE(Said(WriteZedevEzuraFiles(doc), doc.UI()));  // no down line: 2001 is free
-    const std::string text = Str(files.files.at("/st/ZedevEzura/ZedevEzura.txt"));
+    const std::string text =
+        Str(files.files.at(VELKOR_MEMORY_ROOT "/st/ZedevEzura/ZedevEzura.txt"));
     EXPECT_NE(text.find("\r\n2001\tS1000\r\n"), std::string::npos);
 
-    files.files.erase("/st/ZedevEzura/ZedevEzura.txt");
-    files.files.erase("/st/ZedevEzura/ZedevEzura.bin");
+    files.files.erase(VELKOR_MEMORY_ROOT "/st/ZedevEzura/ZedevEzura.txt");
+    files.files.erase(VELKOR_MEMORY_ROOT "/st/ZedevEzura/ZedevEzura.bin");
     Signal("X1", 0x20, 4);
     ui.log.clear();
     EXPECT_FALSE(Said(WriteZedevEzuraFiles(doc), doc.UI()));
@@ -688,8 +698,8 @@ TEST_F(AtsStation, ZedevEzuraRefusesUpLineNumbersThatReachTheDownLine) {
               std::vector<std::string>{
                   "ZedevEzura 第 1001 行的信号机编号将是 2001，与第一架下行信号机的编号相同（有下行"
                   "信号机时上行信号机最多 1000 架），已取消。"});
-    EXPECT_FALSE(files.files.count("/st/ZedevEzura/ZedevEzura.txt"));
-    EXPECT_FALSE(files.files.count("/st/ZedevEzura/ZedevEzura.bin"));
+    EXPECT_FALSE(files.files.count(VELKOR_MEMORY_ROOT "/st/ZedevEzura/ZedevEzura.txt"));
+    EXPECT_FALSE(files.files.count(VELKOR_MEMORY_ROOT "/st/ZedevEzura/ZedevEzura.bin"));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "siemens/ElementTable.h"
 #include "support/FullDisk.h"
 #include "support/ScriptedInteraction.h"
+#include "support/TestFiles.h"
 
 namespace velkor {
 namespace {
@@ -22,14 +23,15 @@ using testing::ScriptedInteraction;
 TEST(RunAndSave, ACommandsOutputAndTheSaveGoInPlaceTogether) {
     const CommandInfo* elements = FindCommand(cmd::kElementTable);
     ASSERT_NE(elements, nullptr);
-    const fs::path workbook = fs::path("/st") / PathFromUtf8(kElementWorkbook);
+    const fs::path workbook = fs::path(VELKOR_MEMORY_ROOT "/st") / PathFromUtf8(kElementWorkbook);
     struct Case {
         const char* name;
         std::function<bool(const fs::path&)> refuses;
         bool done;
     };
     const std::vector<Case> cases = {
-        {"the station file", [](const fs::path& p) { return p == "/st/Demo.lcp"; }, false},
+        {"the station file",
+         [](const fs::path& p) { return p == VELKOR_MEMORY_ROOT "/st/Demo.lcp"; }, false},
         {"a table file", [](const fs::path& p) { return p.filename() == "LogicSection.be"; },
          false},
         {"the workbook", [&](const fs::path& p) { return p == workbook; }, false},
@@ -42,7 +44,7 @@ TEST(RunAndSave, ACommandsOutputAndTheSaveGoInPlaceTogether) {
         CVelkorDoc doc(ui, disk);
         doc.OnNewDocument();
         BuildDemoStation(doc, {});
-        ASSERT_TRUE(doc.OnSaveDocument("/st/Demo.lcp"));
+        ASSERT_TRUE(doc.OnSaveDocument(VELKOR_MEMORY_ROOT "/st/Demo.lcp"));
         const auto before = disk.files;
         disk.refuses = c.refuses;
         const Outcome outcome = RunAndSave(doc, ui, elements->run);
@@ -65,7 +67,7 @@ TEST(RunAndSave, ARefusedCommandSavesNothing) {
     ScriptedInteraction ui;
     CVelkorDoc doc(ui, disk);
     doc.OnNewDocument();
-    ASSERT_TRUE(doc.OnSaveDocument("/st/S.lcp"));
+    ASSERT_TRUE(doc.OnSaveDocument(VELKOR_MEMORY_ROOT "/st/S.lcp"));
     const auto before = disk.files;
     ui.answers = {false};  // no to the question
     const Outcome outcome = RunAndSave(doc, ui, FindCommand(cmd::kRepeatSectionIo)->run);

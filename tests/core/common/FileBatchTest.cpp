@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -59,7 +58,7 @@ protected:
 };
 
 TEST_F(FileBatchTest, FilesGoInPlaceTogetherAndReadsSeeWhatIsStaged) {
-    PosixFileStore disk;
+    SystemFileStore disk;
     FileBatch batch(disk, dir.Path());
     StageAll(batch);
     // Staged, not yet in place: the batch reads its own bytes, the disk the old.
@@ -77,7 +76,7 @@ TEST_F(FileBatchTest, AFailedWriteOrADroppedBatchLeavesTheOldFilesAndNoTemporari
     fs::remove(dir / "x86/Switch.le");
     fs::create_directory(dir / "x86/Switch.le");
     {
-        PosixFileStore disk;
+        SystemFileStore disk;
         FileBatch batch(disk, dir.Path());
         for (const auto& [name, byte] : files) {
             const uint8_t b = static_cast<uint8_t>(byte + 10);
@@ -95,7 +94,7 @@ TEST_F(FileBatchTest, AFailedWriteOrADroppedBatchLeavesTheOldFilesAndNoTemporari
     fs::remove(dir / "x86/Switch.le");
     WriteBytes(dir / "x86/Switch.le", {4});
     {
-        PosixFileStore disk;
+        SystemFileStore disk;
         FileBatch batch(disk, dir.Path());
         StageAll(batch);
     }  // dropped without CommitAll
@@ -120,7 +119,7 @@ TEST_F(FileBatchTest, AStopAtAnyRenameIsFinishedByTheNextOpen) {
         }
         const bool stopped = renames < static_cast<int>(files.size());
         EXPECT_EQ(fs::exists(dir / kJournalName), stopped);
-        PosixFileStore disk;
+        SystemFileStore disk;
         {
             // Seen only to read, the folder already holds the new files, and
             // looking (or trying to write) changes nothing in it.
@@ -156,7 +155,7 @@ TEST_F(FileBatchTest, WhatTheNextOpenUndoesAndWhatItLeavesAlone) {
         StageAll(batch);
         EXPECT_THROW(batch.CommitAll(), StoppingStore::Stopped);
     };
-    PosixFileStore disk;
+    SystemFileStore disk;
 
     {
         // A save killed while staging leaves temporaries and no journal:
@@ -190,8 +189,8 @@ TEST_F(FileBatchTest, WhatTheNextOpenUndoesAndWhatItLeavesAlone) {
     // start the journal names, or a journal that names the id alone) is
     // left to it. One whose id now belongs to a process that started at
     // another time (the writer died, its id was given again) is finished.
-    const std::string parent = std::to_string(::getppid());
-    const std::string start = ProcessStartMark(::getppid());
+    const std::string parent = std::to_string(testing::AnotherRunningProcess());
+    const std::string start = ProcessStartMark(testing::AnotherRunningProcess());
     ASSERT_FALSE(start.empty());
     struct Case {
         std::string writer;

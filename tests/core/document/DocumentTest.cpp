@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "common/Text.h"
 #include "demo/DemoStation.h"
@@ -225,7 +224,7 @@ TEST_F(DocumentTest, DamagedFilesReportTheFormatMessageAndOpenNothing) {
     CVelkorDoc doc(ui);
     EXPECT_FALSE(doc.OnOpenDocument(dir / "missing.lcp"));
     EXPECT_EQ(ui.Messages("warning"),
-              std::vector<std::string>{"打开文档失败。\nNo such file or directory：" +
+              std::vector<std::string>{"打开文档失败。\n" + testing::NoSuchFileText() + "：" +
                                        PathToUtf8(dir / "missing.lcp")});
 }
 
@@ -272,12 +271,12 @@ TEST_F(DocumentTest, NullEntriesAndBackReferencesAddNothing) {
 }
 
 // A store that refuses to stage one file, to show what a failed save keeps.
-class FailingStore : public PosixFileStore {
+class FailingStore : public SystemFileStore {
 public:
     explicit FailingStore(std::string failName) : failName_(std::move(failName)) {}
     std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) override {
         if (path.filename() == PathFromUtf8(failName_)) return std::nullopt;
-        return PosixFileStore::Stage(path, bytes);
+        return SystemFileStore::Stage(path, bytes);
     }
 
 private:
@@ -326,9 +325,10 @@ TEST_F(DocumentTest, SaveIntoAMissingFolderFailsCleanly) {
     ASSERT_FALSE(warnings.empty());
     // Each table file reports its failure with the system's reason; then the
     // station is given up.
-    EXPECT_EQ(warnings.front(), "保存驱采数据失败，无法打开文件：Not a directory：" +
-                                    PathToUtf8(dir / "blocker" / "x86" / "Section.le"));
-    EXPECT_EQ(warnings.back().rfind("打开二进制文件失败：Not a directory：", 0), 0u)
+    EXPECT_EQ(warnings.front(), "保存驱采数据失败，无法打开文件：" + testing::NotAFolderText() +
+                                    "：" + PathToUtf8(dir / "blocker" / "x86" / "Section.le"));
+    EXPECT_EQ(warnings.back().rfind("打开二进制文件失败：" + testing::NotAFolderText() + "：", 0),
+              0u)
         << warnings.back();
 }
 
@@ -488,7 +488,7 @@ TEST_F(DocumentTest, OpenFailuresCarryTheirKindAndTheUsersMessage) {
         const char* message;
     };
     const std::string missing =
-        "打开文档失败。\nNo such file or directory：" + PathToUtf8(dir / "missing.lcp");
+        "打开文档失败。\n" + testing::NoSuchFileText() + "：" + PathToUtf8(dir / "missing.lcp");
     const std::string damaged =
         "意外的文件格式。\n" + PathToUtf8(dir / "damaged.lcp") + "：读到第 16 字节处时文件已结束";
     for (const Case& c : {Case{"missing.lcp", Status::Code::kIoError, missing.c_str()},
@@ -559,14 +559,16 @@ TEST(StaleTemporaries, TheNextSaveRemovesWhatAKilledSaveLeft) {
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
     ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
-    // pid 2^22 + 1 is above Linux's pid limit: no such process.
+    // pid 2^22 + 1 is above Linux's pid limit, and no Windows process has
+    // an odd id: no such process.
     const auto stale = dir / "x86" / "Section.le.velkor-tmp-4194305-12";
-    // The parent process (the test runner) is running: its file is kept.
-    const auto live = dir / ("S.lcp.velkor-tmp-" + std::to_string(::getppid()) + "-7");
-    // With its start: kept when it is the parent's, removed when another
-    // process had the parent's id before (a reused id).
-    const std::string parent = std::to_string(::getppid());
-    const std::string ticks = ProcessStartTicks(::getppid());
+    // Another process is running: its file is kept.
+    const long other = testing::AnotherRunningProcess();
+    const auto live = dir / ("S.lcp.velkor-tmp-" + std::to_string(other) + "-7");
+    // With its start: kept when it is that process's, removed when another
+    // process had its id before (a reused id).
+    const std::string parent = std::to_string(other);
+    const std::string ticks = ProcessStartTicks(other);
     ASSERT_FALSE(ticks.empty());
     const auto liveWithStart = dir / ("LCPData.lcp.velkor-tmp-" + parent + "." + ticks + "-8");
     const auto reused = dir / ("S.lcp.velkor-tmp-" + parent + "." + ticks + "1-9");

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "common/Files.h"
 #include "devices/Label.h"
@@ -35,7 +34,7 @@ TEST(RecoveryStore, CopiesLeaveTheDocumentAsItWasAndSurviveAnInterruptedReplacem
 
     // The same copy as a process long gone left it (pid above Linux's
     // limit), once as it stands and once cut short between its halves.
-    const fs::path mine = dir / "recovery" / (std::to_string(::getpid()) + "-7");
+    const fs::path mine = dir / "recovery" / (std::to_string(CurrentProcessId()) + "-7");
     fs::rename(mine, dir / "recovery" / "4194305-1.new");
     fs::create_directories(dir / "recovery" / "4194305-1.old");
     auto left = store.LeftBehind();
@@ -66,7 +65,7 @@ TEST(RecoveryStore, ACopyKnowsWhetherTheStationWasWrittenAfterIt) {
     RecoveryStore store(dir / "recovery");
     const auto leftBehind = [&] {
         // As a process long gone left it (pid above Linux's limit).
-        const fs::path mine = dir / "recovery" / (std::to_string(::getpid()) + "-1");
+        const fs::path mine = dir / "recovery" / (std::to_string(CurrentProcessId()) + "-1");
         if (fs::exists(mine)) fs::rename(mine, dir / "recovery" / "4194305-1");
         auto left = store.LeftBehind();
         EXPECT_EQ(left.size(), 1u);
@@ -120,10 +119,11 @@ TEST(RecoveryStore, AReusedProcessIdDoesNotHideWhatADeadProgramLeft) {
     doc.AddObject(std::make_unique<Label>());
     RecoveryStore store(dir / "recovery");
     ASSERT_TRUE(store.Save(doc, 1, 1000));
-    const fs::path mine = dir / "recovery" / (std::to_string(::getpid()) + "-1");
+    const fs::path mine = dir / "recovery" / (std::to_string(CurrentProcessId()) + "-1");
     const auto about = testing::ReadBytes(mine / "recovery.txt");
     const std::string text(about.begin(), about.end());
-    ASSERT_NE(text.find("start\t" + ProcessStartMark(::getpid())), std::string::npos) << text;
+    ASSERT_NE(text.find("start\t" + ProcessStartMark(CurrentProcessId())), std::string::npos)
+        << text;
     EXPECT_TRUE(store.LeftBehind().empty());
 
     // The same copy, written by an earlier program of this id.
@@ -139,7 +139,7 @@ TEST(RecoveryStore, AReusedProcessIdDoesNotHideWhatADeadProgramLeft) {
     store.BeginSession();
     EXPECT_FALSE(store.ProgramEndedAbnormally());
     const std::string mark = "start\t1@earlier-boot\n";
-    testing::WriteBytes(dir / "recovery" / (std::to_string(::getpid()) + ".session"),
+    testing::WriteBytes(dir / "recovery" / (std::to_string(CurrentProcessId()) + ".session"),
                         std::vector<uint8_t>(mark.begin(), mark.end()));
     EXPECT_TRUE(store.ProgramEndedAbnormally());
 }

@@ -117,11 +117,11 @@ TEST_F(SaveSafety, AStationOpenedWithoutItsTablesIsNeverSavedOverThem) {
 
 // The disk's files, each handed out a few bytes per read or failing after
 // `failAfter` bytes, as a slow or failing disk does.
-class SlowDiskStore : public PosixFileStore {
+class SlowDiskStore : public SystemFileStore {
 public:
     explicit SlowDiskStore(size_t failAfter = SIZE_MAX) : failAfter_(failAfter) {}
     std::unique_ptr<ByteSource> OpenRead(const fs::path& path) override {
-        auto file = PosixFileStore::OpenRead(path);
+        auto file = SystemFileStore::OpenRead(path);
         if (!file) return nullptr;
         return std::make_unique<Source>(std::move(file), failAfter_);
     }

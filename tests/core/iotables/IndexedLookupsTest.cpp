@@ -14,6 +14,7 @@
 #include "iotables/Generators.h"
 #include "support/ScriptedInteraction.h"
 #include "support/StationFixture.h"
+#include "support/TestFiles.h"
 #include "tables/IoTables.h"
 
 namespace velkor {
@@ -322,8 +323,8 @@ TEST(IndexedLookups, TransferOfALargeStationIsThatOfThePlainWalk) {
             Say(TransferInputTablesInto(doc, std::vector<bool>(6, true)), ui);
         }
         const auto messages = ui.log;
-        EXPECT_TRUE(doc.OnSaveDocument("/s/Demo.lcp"));
-        return std::make_pair(*files.Read("/s/Demo.lcp"), messages);
+        EXPECT_TRUE(doc.OnSaveDocument(VELKOR_MEMORY_ROOT "/s/Demo.lcp"));
+        return std::make_pair(*files.Read(VELKOR_MEMORY_ROOT "/s/Demo.lcp"), messages);
     };
     const auto indexed = run(false);
     const auto plain = run(true);

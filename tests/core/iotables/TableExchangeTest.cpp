@@ -18,7 +18,7 @@ using testing::WriteBytes;
 // Export then import of every table of the demo station gives the table's
 // rows back unchanged, byte for byte.
 TEST(TableExchange, ExportThenImportIsTheIdentityOnEveryTable) {
-    PosixFileStore disk;
+    SystemFileStore disk;
     ScriptedInteraction ui;
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
@@ -45,7 +45,7 @@ TEST(TableExchange, ExportThenImportIsTheIdentityOnEveryTable) {
 class Import : public ::testing::Test {
 protected:
     Status Take(const std::string& csv, int table = kSectionTable) {
-        PosixFileStore disk;
+        SystemFileStore disk;
         const std::vector<uint8_t> bytes(csv.begin(), csv.end());
         WriteBytes(dir / "in.csv", bytes);
         TextTable texts;
@@ -133,7 +133,7 @@ TEST_F(Import, TheFirstRefusedCellOrAWrongHeaderStopsIt) {
 }
 
 TEST_F(Import, AWorkbookWrittenByLibreOfficeFromACsvImports) {
-    PosixFileStore disk;
+    SystemFileStore disk;
     const std::string csv =
         "名称,地址号,按钮号,字号,位号,按钮号2,类型,LXJ,ZXJ,DXJ,TXJ,LUXJ,YXJ,DJ,2DJ,DDJ,SGJ\n"
         "X1,0,0X0010,0X0000,0X0000,0X8010,一显,,,,,,,0X0102,,0X0103,0X0104\n"

@@ -239,7 +239,8 @@ TEST_F(Diff, GeneratedFilesByLineCellAndByte) {
         ASSERT_TRUE(x.SaveAs(p));
     };
     TempDir other;
-    fs::copy(dir.Path(), other.Path(), fs::copy_options::recursive);
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+        fs::copy(e.path(), other.Path() / e.path().filename(), fs::copy_options::recursive);
     write(dir / "ATS" / "AtsCmd.txt", "a\r\nb\r\n");
     write(other / "ATS" / "AtsCmd.txt", "a\r\nc\r\n");
     fs::create_directories(dir / "CheckIOExcel");

@@ -132,7 +132,7 @@ TEST_F(Elements, CreationNumbersKindsAndUpdateTakesTheSiemensColumns) {
 // A workbook saved by LibreOffice (.xls and .xlsx) reads back; an empty J
 // cell gives 0xFFFF; a workbook without the sheet is said.
 TEST_F(Elements, WorkbooksFromLibreOfficeRead) {
-    PosixFileStore disk;
+    SystemFileStore disk;
     TempDir dir;
     const std::string csv =
         "A,B,C,D,E,F,G,H,I,J,K,L,M\n"
@@ -165,7 +165,7 @@ TEST_F(Elements, WorkbooksFromLibreOfficeRead) {
 // A number cell is read whole: a number past 16 bits or a text with a
 // stray character refuses the import with its row and column, nothing read.
 TEST_F(Elements, ANumberCellIsReadWholeOrTheImportIsRefused) {
-    PosixFileStore disk;
+    SystemFileStore disk;
     TempDir dir;
     struct Case {
         const char* j;

@@ -205,12 +205,15 @@ TEST_F(TableFiles, MissingAndDamagedFilesAreReportedAndNeverOverread) {
     EXPECT_EQ(
         ui.Messages("warning"),
         (std::vector<std::string>{
-            "读取驱采数据失败，无法打开文件：x86/Section.le（记录数为 1000，文件只有 2 "
-            "条完整记录）",
-            "读取驱采数据失败，无法打开文件：x86/Switch.le（记录数为负（-1））",
-            "读取驱采数据失败，无法打开文件：x86/Signal.le（文件不存在）",
-            "读取驱采数据失败，无法打开文件：x86/LingSan.le（文件为空（0 个字节），没有记录数）",
-            "读取区段组合数据失败：x86/MutiSection.le（文件只有 2 个字节，不足记录数）"}));
+            "读取驱采数据失败，无法打开文件：" + testing::Shown("x86/Section.le") +
+                "（记录数为 1000，文件只有 2 条完整记录）",
+            "读取驱采数据失败，无法打开文件：" + testing::Shown("x86/Switch.le") +
+                "（记录数为负（-1））",
+            "读取驱采数据失败，无法打开文件：" + testing::Shown("x86/Signal.le") + "（文件不存在）",
+            "读取驱采数据失败，无法打开文件：" + testing::Shown("x86/LingSan.le") +
+                "（文件为空（0 个字节），没有记录数）",
+            "读取区段组合数据失败：" + testing::Shown("x86/MutiSection.le") +
+                "（文件只有 2 个字节，不足记录数）"}));
     // Both are kept beside the files the next save writes.
     ASSERT_TRUE(again.OnSaveDocument(Station()));
     EXPECT_TRUE(std::filesystem::exists(dir / "x86/LingSan.le.damaged"));
@@ -226,8 +229,8 @@ TEST_F(TableFiles, MissingRelationIsReportedOnOpen) {
     CVelkorDoc again(ui);
     ASSERT_TRUE(again.OnOpenDocument(Station()));
     EXPECT_EQ(ui.Messages("warning"),
-              std::vector<std::string>{
-                  "读取逻辑地址和物理地址关系表失败，无法打开文件：x86/Relation.le（文件不存在）"});
+              std::vector<std::string>{"读取逻辑地址和物理地址关系表失败，无法打开文件：" +
+                                       testing::Shown("x86/Relation.le") + "（文件不存在）"});
 }
 
 }  // namespace

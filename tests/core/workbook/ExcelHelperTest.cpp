@@ -83,14 +83,14 @@ TEST(ExcelHelper, FailuresNameTheWorkbookAndTheCause) {
     testing::WriteBytes(dir / "damaged.xls", {'n', 'o', 't', ' ', 'x', 'l', 's', '!'});
     ExcelHelper x;
     EXPECT_FALSE(x.OpenWorkbook(dir / "missing.xls"));
-    EXPECT_EQ(x.LastError(), "无法读取工作簿“" + missing + "”：No such file or directory");
+    EXPECT_EQ(x.LastError(), "无法读取工作簿“" + missing + "”：" + testing::NoSuchFileText());
     EXPECT_EQ(x.LastStatus().GetCode(), Status::Code::kIoError);
     EXPECT_FALSE(x.OpenWorkbook(dir / "damaged.xls"));
     EXPECT_TRUE(x.LastError().starts_with("无法读取工作簿“" + damaged + "”：")) << x.LastError();
     EXPECT_GT(x.LastError().size(), ("无法读取工作簿“" + damaged + "”：").size());
     x.NewWorkbook();
     EXPECT_FALSE(x.SaveAs(dir / "no-such-folder" / "out.xls"));
-    EXPECT_EQ(x.LastError(), "无法写入工作簿“" + folder + "”：No such file or directory");
+    EXPECT_EQ(x.LastError(), "无法写入工作簿“" + folder + "”：" + testing::NoSuchFolderText());
 }
 
 TEST(ExcelHelper, WritingACellKeepsItsFormat) {
