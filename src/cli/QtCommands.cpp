@@ -1,6 +1,8 @@
 // The commands that draw: pictures and PDF pages of a station, and the
 // release with its report. They draw and measure text with Qt; a build
 // without Qt has NoQtCommands.cpp instead.
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPainter>
 #include <cctype>
@@ -125,15 +127,16 @@ int CmdRender(Context& c) {
             PaintObjects(painter, *doc);
             PaintCheckMarks(painter, marks);
         }
-        // Qt writes the file itself; go through a temporary file and rename.
-        const fs::path tmp = fs::path(target).concat(".velkor-tmp.png");
-        std::error_code ec;
-        if (!image.save(QString::fromStdString(PathToUtf8(tmp)), "PNG")) {
-            written = Status::IoError("Qt could not write the PNG picture：" + PathToUtf8(tmp));
-        } else if (fs::rename(tmp, target, ec); ec) {
-            written = Status::IoError(ec.message() + "：" + PathToUtf8(target));
+        // Encoded in memory, then written whole like every file.
+        QByteArray png;
+        QBuffer buffer(&png);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+            written = Status::IoError("Qt could not write the PNG picture：" + PathToUtf8(target));
+        } else {
+            written =
+                WriteFileAtomic(target, std::span(reinterpret_cast<const uint8_t*>(png.constData()),
+                                                  static_cast<size_t>(png.size())));
         }
-        if (!written) fs::remove(tmp, ec);
     } else {
         SvgPainter painter(area, doc->Drawing().Metrics());
         PaintBackground(painter, *doc, grid, doc->Drawing().values.gridSpacing, &area);

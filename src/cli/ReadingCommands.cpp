@@ -136,8 +136,7 @@ int CmdDemo(Context& c) {
     BuildDemoStation(
         doc, {static_cast<int>(*objects), static_cast<uint32_t>(*seed), c.args.Has("tables")});
     const fs::path dir = PathFromUtf8(c.args.positional[0]);
-    std::error_code ec;
-    fs::create_directories(dir, ec);
+    doc.Files().MakeDirs(dir);
     const fs::path station = dir / "Demo.lcp";
     if (!doc.OnSaveDocument(station)) return 1;
     c.out << PathToUtf8(station) << ": " << doc.Objects().size() << " objects\n";
@@ -171,7 +170,7 @@ int CmdDiff(Context& c) {
     if (!after) return 2;
     StationDiff diff = CompareStations(*before, *after);
     if (c.args.Has("outputs"))
-        CompareOutputs(before->Directory().root, after->Directory().root, diff);
+        CompareOutputs(before->Files(), before->Directory().root, after->Directory().root, diff);
     if (c.args.Has("json")) {
         c.out << DiffJson(diff).dump(2) << '\n';
     } else {

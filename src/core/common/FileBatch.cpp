@@ -3,6 +3,7 @@
 // recovery would leave it.
 #include "common/Files.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -210,6 +211,28 @@ bool FileBatch::Rename(const fs::path& from, const fs::path& to) { return under_
 bool FileBatch::Remove(const fs::path& path) { return under_.Remove(path); }
 void FileBatch::SyncFolder(const fs::path& folder) { under_.SyncFolder(folder); }
 
+FileStore::Entry FileBatch::What(const fs::path& path) {
+    return Find(path) ? Entry::kFile : under_.What(path);
+}
+
+std::vector<fs::path> FileBatch::List(const fs::path& folder) {
+    std::vector<fs::path> out;
+    for (const fs::path& entry : under_.List(folder)) {
+        // The batch's own staged files are not files of the folder yet.
+        const bool staged = std::any_of(staged_.begin(), staged_.end(),
+                                        [&](const Staged& s) { return s.temp == entry; });
+        if (!staged) out.push_back(entry);
+    }
+    for (const Staged& s : staged_) {
+        if (s.target.parent_path() == folder) out.push_back(s.target);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+bool FileBatch::RemoveTree(const fs::path& path) { return under_.RemoveTree(path); }
+
 void FileBatch::DiscardAll() {
     for (const Staged& s : staged_) under_.Discard(s);
     staged_.clear();
@@ -284,6 +307,28 @@ void RecoveredView::TakeUnderError() {
     lastErrno_ = under_.LastErrno();
     lastReason_ = under_.LastReason();
 }
+
+FileStore::Entry RecoveredView::What(const fs::path& path) {
+    return staged_.count(path) ? Entry::kFile : under_.What(path);
+}
+
+std::vector<fs::path> RecoveredView::List(const fs::path& folder) {
+    std::vector<fs::path> out;
+    for (const fs::path& entry : under_.List(folder)) {
+        // What the next writing open removes is not there.
+        const std::string name = PathToUtf8(entry.filename());
+        if (name.find(".velkor-tmp-") == std::string::npos && name != kJournalName)
+            out.push_back(entry);
+    }
+    for (const auto& [target, temp] : staged_) {
+        if (target.parent_path() == folder) out.push_back(target);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+bool RecoveredView::RemoveTree(const fs::path& path) { return Refuse(path); }
 
 bool RecoveredView::Refuse(const fs::path& path) {
     SetLastError(EROFS, path);

@@ -1,6 +1,7 @@
 // What every file store shares, and the helpers around files and paths.
 #include "common/Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -102,6 +103,53 @@ std::string FileStore::Stamp(const fs::path& path) {
     uint64_t hash = 1469598103934665603ull;
     for (uint8_t b : *bytes) hash = (hash ^ b) * 1099511628211ull;
     return std::to_string(bytes->size()) + ":" + std::to_string(hash);
+}
+
+std::vector<fs::path> FileStore::FilesUnder(const fs::path& folder) {
+    std::vector<fs::path> out;
+    for (const fs::path& entry : List(folder)) {
+        if (IsFolder(entry)) {
+            const auto inner = FilesUnder(entry);
+            out.insert(out.end(), inner.begin(), inner.end());
+        } else {
+            out.push_back(entry);
+        }
+    }
+    return out;
+}
+
+bool FileStore::Copy(const fs::path& from, const fs::path& to) {
+    const auto staged = StageCopy(from, to);
+    return staged && Commit(*staged);
+}
+
+FileStore::Entry DiskFileStore::What(const fs::path& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (fs::is_regular_file(status)) return Entry::kFile;
+    if (fs::is_directory(status)) return Entry::kFolder;
+    return Entry::kNone;
+}
+
+std::vector<fs::path> DiskFileStore::List(const fs::path& folder) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator();
+         it.increment(ec))
+        out.push_back(it->path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool DiskFileStore::RemoveTree(const fs::path& path) {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+    if (!ec) return true;
+    SetLastError(ec.default_error_condition().category() == std::generic_category()
+                     ? ec.default_error_condition().value()
+                     : 0,
+                 ec.message(), path);
+    return What(path) == Entry::kNone;
 }
 
 std::optional<StationLock> FileStore::LockStation(const fs::path&, std::string&) {

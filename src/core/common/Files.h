@@ -74,6 +74,21 @@ public:
     // Makes the renames in a folder durable.
     virtual void SyncFolder(const fs::path& folder) = 0;
 
+    // What is at a path: nothing, a file or a folder.
+    enum class Entry { kNone, kFile, kFolder };
+    virtual Entry What(const fs::path& path) = 0;
+    bool IsFile(const fs::path& path) { return What(path) == Entry::kFile; }
+    bool IsFolder(const fs::path& path) { return What(path) == Entry::kFolder; }
+    // The files and folders in a folder, sorted; none when it is no folder.
+    virtual std::vector<fs::path> List(const fs::path& folder) = 0;
+    // Every file under a folder at any depth, sorted.
+    std::vector<fs::path> FilesUnder(const fs::path& folder);
+    // Removes a file or a folder with everything in it; true when nothing
+    // is left at the path.
+    virtual bool RemoveTree(const fs::path& path) = 0;
+    // Copies a file whole over `to` (staged beside it and put in place).
+    bool Copy(const fs::path& from, const fs::path& to);
+
     // What is at `path` now, as a token that changes whenever the file is
     // written or replaced: a document compares it at its save with what it
     // saw when it read the station, to tell another program's save. Empty
@@ -124,6 +139,9 @@ public:
     bool MakeDirs(const fs::path& dir) override;
     size_t RemoveStaleTemporaries(const fs::path& folder) override;
     std::optional<StationLock> LockStation(const fs::path& folder, std::string& refusal) override;
+    Entry What(const fs::path& path) override;
+    std::vector<fs::path> List(const fs::path& folder) override;
+    bool RemoveTree(const fs::path& path) override;
 
 protected:
     // ".velkor-tmp-PID.TICKS-N": the process that stages it, with its
@@ -204,6 +222,10 @@ public:
     bool Rename(const fs::path& from, const fs::path& to) override;
     bool Remove(const fs::path& path) override { return files.erase(path) > 0; }
     void SyncFolder(const fs::path&) override {}
+    // A folder is there while a file lies under it.
+    Entry What(const fs::path& path) override;
+    std::vector<fs::path> List(const fs::path& folder) override;
+    bool RemoveTree(const fs::path& path) override;
 
     std::map<fs::path, std::vector<uint8_t>> files;
 
@@ -248,6 +270,10 @@ public:
     bool Rename(const fs::path& from, const fs::path& to) override;
     bool Remove(const fs::path& path) override;
     void SyncFolder(const fs::path& folder) override;
+    // The store under the batch's, with the staged files where they go.
+    Entry What(const fs::path& path) override;
+    std::vector<fs::path> List(const fs::path& folder) override;
+    bool RemoveTree(const fs::path& path) override;
 
     // Whether a file of the batch could not be staged; its first failure.
     bool Failed() const { return failed_; }
@@ -295,6 +321,9 @@ public:
     bool Rename(const fs::path& from, const fs::path& to) override;
     bool Remove(const fs::path& path) override;
     void SyncFolder(const fs::path&) override {}
+    Entry What(const fs::path& path) override;
+    std::vector<fs::path> List(const fs::path& folder) override;
+    bool RemoveTree(const fs::path& path) override;
 
 private:
     // The file that holds what `path` will hold.

@@ -84,4 +84,46 @@ bool MemoryFileStore::Rename(const fs::path& from, const fs::path& to) {
 
 void MemoryFileStore::Discard(const Staged& staged) { files.erase(staged.temp); }
 
+namespace {
+// Whether `path` lies inside `folder`, at any depth.
+bool Inside(const fs::path& path, const fs::path& folder) {
+    auto p = path.begin();
+    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+        if (f->empty()) continue;  // a trailing separator
+        if (p == path.end() || *p != *f) return false;
+    }
+    return p != path.end();
+}
+}  // namespace
+
+FileStore::Entry MemoryFileStore::What(const fs::path& path) {
+    if (files.count(path)) return Entry::kFile;
+    for (const auto& [file, bytes] : files) {
+        if (Inside(file, path)) return Entry::kFolder;
+    }
+    return Entry::kNone;
+}
+
+std::vector<fs::path> MemoryFileStore::List(const fs::path& folder) {
+    std::vector<fs::path> out;
+    for (const auto& [file, bytes] : files) {
+        if (!Inside(file, folder)) continue;
+        // The file itself or the folder it lies in, one level down.
+        fs::path entry = file;
+        while (entry.parent_path() != folder && entry.has_parent_path() &&
+               entry.parent_path() != entry && Inside(entry.parent_path(), folder))
+            entry = entry.parent_path();
+        if (out.empty() || out.back() != entry) out.push_back(entry);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+bool MemoryFileStore::RemoveTree(const fs::path& path) {
+    files.erase(path);
+    std::erase_if(files, [&](const auto& entry) { return Inside(entry.first, path); });
+    return true;
+}
+
 }  // namespace velkor

@@ -63,12 +63,11 @@ Status RecoveryStore::Save(CVelkorDoc& doc, int slot, std::time_t now,
     const fs::path folder = SlotFolder(slot);
     fs::path fresh = folder;
     fresh += ".new";
-    std::error_code ec;
-    fs::remove_all(fresh, ec);
-    fs::create_directories(fresh, ec);
-    if (ec) return Status::IoError(WithCause("无法建立恢复文件夹", PathToUtf8(fresh)));
+    disk_.RemoveTree(fresh);
+    if (!disk_.MakeDirs(fresh))
+        return Status::IoError(WithCause("无法建立恢复文件夹", PathToUtf8(fresh)));
     if (Status s = doc.SaveCopy(fresh / kStationName); !s) {
-        fs::remove_all(fresh, ec);
+        disk_.RemoveTree(fresh);
         return s;
     }
     std::string about = "original\t" + PathToUtf8(doc.PathName()) + "\nsaved\t" +
@@ -76,52 +75,49 @@ Status RecoveryStore::Save(CVelkorDoc& doc, int slot, std::time_t now,
                         ProcessStartMark(CurrentProcessId()) + "\n";
     const auto stamp = keptFrom ? keptFrom->stationStamp : StationStamp(doc.PathName());
     if (stamp) about += "station\t" + std::to_string(*stamp) + "\n";
-    if (!WriteFileAtomic(fresh / kAbout,
-                         std::span(reinterpret_cast<const uint8_t*>(about.data()), about.size()))) {
-        fs::remove_all(fresh, ec);
+    if (!disk_.WriteAtomic(fresh / kAbout, std::span(reinterpret_cast<const uint8_t*>(about.data()),
+                                                     about.size()))) {
+        disk_.RemoveTree(fresh);
         return Status::IoError(WithCause("无法写入恢复文件", PathToUtf8(fresh / kAbout)));
     }
     fs::path old = folder;
     old += ".old";
-    fs::remove_all(old, ec);
-    fs::rename(folder, old, ec);  // none the first time
-    fs::rename(fresh, folder, ec);
-    if (ec) return Status::IoError(WithCause("无法写入恢复文件", ec.message()));
-    fs::remove_all(old, ec);
+    disk_.RemoveTree(old);
+    if (disk_.IsFolder(folder)) disk_.Rename(folder, old);  // none the first time
+    disk_.ClearLastError();
+    if (!disk_.Rename(fresh, folder))
+        return Status::IoError(WithCause("无法写入恢复文件", disk_.LastError()));
+    disk_.RemoveTree(old);
     return {};
 }
 
 void RecoveryStore::Remove(int slot) {
-    std::error_code ec;
     const fs::path folder = SlotFolder(slot);
-    fs::remove_all(folder, ec);
+    disk_.RemoveTree(folder);
     for (const char* suffix : {".new", ".old"}) {
         fs::path other = folder;
         other += suffix;
-        fs::remove_all(other, ec);
+        disk_.RemoveTree(other);
     }
 }
 
 void RecoveryStore::MendInterruptedCopies() {
     // A new copy is complete once it holds its description; the old copy
     // is complete as it stands. The new one is preferred.
-    std::error_code ec;
     for (const char* suffix : {".new", ".old"}) {
         std::vector<fs::path> halves;
-        for (auto it = fs::directory_iterator(root_, ec); !ec && it != fs::directory_iterator();
-             it.increment(ec)) {
-            const std::string name = PathToUtf8(it->path().filename());
-            if (name.ends_with(suffix) && !Running(std::atol(name.c_str()), CopyStart(it->path())))
-                halves.push_back(it->path());
+        for (const fs::path& entry : disk_.List(root_)) {
+            const std::string name = PathToUtf8(entry.filename());
+            if (name.ends_with(suffix) && !Running(std::atol(name.c_str()), CopyStart(entry)))
+                halves.push_back(entry);
         }
         for (const fs::path& half : halves) {
             fs::path whole = half;
             whole.replace_extension();
-            std::error_code e;
-            if (!fs::exists(whole, e) && fs::exists(half / kAbout, e)) {
-                fs::rename(half, whole, e);
+            if (disk_.What(whole) == FileStore::Entry::kNone && disk_.IsFile(half / kAbout)) {
+                disk_.Rename(half, whole);
             } else {
-                fs::remove_all(half, e);
+                disk_.RemoveTree(half);
             }
         }
     }
@@ -130,19 +126,17 @@ void RecoveryStore::MendInterruptedCopies() {
 std::vector<RecoveryCopy> RecoveryStore::LeftBehind() {
     MendInterruptedCopies();
     std::vector<RecoveryCopy> out;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(root_, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-        const std::string name = PathToUtf8(it->path().filename());
+    for (const fs::path& entry : disk_.List(root_)) {
+        const std::string name = PathToUtf8(entry.filename());
         const long pid = std::atol(name.c_str());
         // A copy of a program still running is its own; ".new" and ".old"
         // folders are the halves of a copy being replaced.
-        if (name.find('.') != std::string::npos || Running(pid, CopyStart(it->path()))) continue;
-        const auto about = ReadWholeFile(it->path() / kAbout);
-        if (!about || !fs::exists(it->path() / kStationName)) continue;
+        if (name.find('.') != std::string::npos || Running(pid, CopyStart(entry))) continue;
+        const auto about = disk_.Read(entry / kAbout);
+        if (!about || !disk_.IsFile(entry / kStationName)) continue;
         RecoveryCopy copy;
-        copy.folder = it->path();
-        copy.station = it->path() / kStationName;
+        copy.folder = entry;
+        copy.station = entry / kStationName;
         std::istringstream in(std::string(about->begin(), about->end()));
         std::string line;
         while (std::getline(in, line)) {
@@ -176,35 +170,25 @@ fs::path RecoveryStore::SessionMark() const {
 }
 
 void RecoveryStore::BeginSession() {
-    std::error_code ec;
     if (ValueIn(SessionMark(), "start") == ProcessStartMark(CurrentProcessId())) return;
-    fs::create_directories(root_, ec);
+    disk_.MakeDirs(root_);
     // The mark holds this program's start: a later program given its id
     // still sees that this one did not end normally.
     const std::string start = "start\t" + ProcessStartMark(CurrentProcessId()) + "\n";
-    (void)WriteFileAtomic(SessionMark(), std::vector<uint8_t>(start.begin(), start.end()));
+    (void)disk_.WriteAtomic(SessionMark(), std::vector<uint8_t>(start.begin(), start.end()));
 }
 
-void RecoveryStore::EndSession() {
-    std::error_code ec;
-    fs::remove(SessionMark(), ec);
-}
+void RecoveryStore::EndSession() { disk_.Remove(SessionMark()); }
 
 bool RecoveryStore::ProgramEndedAbnormally() {
     bool abnormal = false;
-    std::vector<fs::path> marks;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(root_, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-        const std::string name = PathToUtf8(it->path().filename());
+    for (const fs::path& entry : disk_.List(root_)) {
+        const std::string name = PathToUtf8(entry.filename());
         const long pid = std::atol(name.c_str());
-        if (name.ends_with(kSessionSuffix) && !Running(pid, ValueIn(it->path(), "start")))
-            marks.push_back(it->path());
-    }
-    for (const fs::path& mark : marks) {
-        abnormal = true;
-        std::error_code e;
-        fs::remove(mark, e);
+        if (name.ends_with(kSessionSuffix) && !Running(pid, ValueIn(entry, "start"))) {
+            abnormal = true;
+            disk_.Remove(entry);
+        }
     }
     return abnormal;
 }
@@ -229,8 +213,8 @@ RecoveryQuestion AskAboutCopy(const RecoveryCopy& copy, bool abnormalEnd) {
 }
 
 void RecoveryStore::Discard(const RecoveryCopy& copy) {
-    std::error_code ec;
-    fs::remove_all(copy.folder, ec);
+    SystemFileStore disk;
+    disk.RemoveTree(copy.folder);
 }
 
 }  // namespace velkor

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "common/Files.h"
 
 #include "common/Status.h"
 
@@ -74,6 +75,8 @@ private:
     void MendInterruptedCopies();
 
     fs::path root_;
+    // The user's data folder is on disk, whatever store the stations use.
+    SystemFileStore disk_;
 };
 
 }  // namespace velkor

@@ -90,11 +90,9 @@ std::string FaultLine(const CVelkorDoc& doc, const ValidationFault& f) {
 }
 
 // Removes the release folders that runs no longer running left half made.
-void RemoveStaleTemporaries(const fs::path& outDir) {
-    std::error_code ec;
-    for (auto it = fs::directory_iterator(outDir, ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
-        const std::string name = PathToUtf8(it->path().filename());
+void RemoveStaleReleases(FileStore& files, const fs::path& outDir) {
+    for (const fs::path& entry : files.List(outDir)) {
+        const std::string name = PathToUtf8(entry.filename());
         if (name.rfind(kTempPrefix, 0) != 0) continue;
         // ".velkor-release-PID.TICKS-NAME"
         const std::string rest = name.substr(std::char_traits<char>::length(kTempPrefix));
@@ -104,67 +102,60 @@ void RemoveStaleTemporaries(const fs::path& outDir) {
         const long pid = std::atol(rest.substr(0, dot).c_str());
         const std::string ticks = rest.substr(dot + 1, dash - dot - 1);
         if (pid == CurrentProcessId() || OtherProcessRunning(pid, ticks)) continue;
-        std::error_code e;
-        fs::remove_all(it->path(), e);
+        files.RemoveTree(entry);
     }
 }
 
 // Every file under `folder`, by its path with '/', in byte order.
-std::vector<ManifestEntry> ListFiles(const fs::path& folder, Status& failure) {
+std::vector<ManifestEntry> ListFiles(FileStore& files, const fs::path& folder, Status& failure) {
     std::vector<ManifestEntry> out;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (!it->is_regular_file()) continue;
+    for (const fs::path& file : files.FilesUnder(folder)) {
         // Named with '/' on every system, as the manifest lists them.
-        const std::u8string generic = fs::relative(it->path(), folder).generic_u8string();
+        const std::u8string generic = file.lexically_relative(folder).generic_u8string();
         const std::string rel(generic.begin(), generic.end());
         if (rel == kManifestTextName || rel == kManifestJsonName) continue;
-        const auto bytes = ReadWholeFile(it->path());
+        const auto bytes = files.Read(file);
         if (!bytes) {
-            failure = Status::IoError("无法读取：" + PathToUtf8(it->path()));
+            failure = Status::IoError("无法读取：" + PathToUtf8(file));
             return {};
         }
         out.push_back({rel, bytes->size(), Sha256::Hex(*bytes)});
     }
-    if (ec) failure = Status::IoError(ec.message() + "：" + PathToUtf8(folder));
     std::sort(out.begin(), out.end(),
               [](const ManifestEntry& a, const ManifestEntry& b) { return a.path < b.path; });
     return out;
 }
 
 // The first of `stem`.xls and `stem`.xlsx in `folder`.
-std::optional<fs::path> WorkbookNamed(const fs::path& folder, const std::string& stem) {
+std::optional<fs::path> WorkbookNamed(FileStore& files, const fs::path& folder,
+                                      const std::string& stem) {
     for (const char* ext : {".xls", ".xlsx"}) {
         const fs::path file = folder / PathFromUtf8(stem + ext);
-        std::error_code ec;
-        if (fs::is_regular_file(file, ec)) return file;
+        if (files.IsFile(file)) return file;
     }
     return std::nullopt;
 }
 
-Status CopyInto(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::create_directories(to.parent_path(), ec);
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) return Status::IoError(ec.message() + "：" + PathToUtf8(to));
-    return {};
+Status CopyInto(FileStore& files, const fs::path& from, const fs::path& to) {
+    files.ClearLastError();
+    if (files.MakeDirs(to.parent_path()) && files.Copy(from, to)) return {};
+    return Status::IoError(files.LastError().empty() ? "无法复制：" + PathToUtf8(to)
+                                                     : files.LastError());
 }
 
 // Removes the half-made release unless it was put in place.
 class TempFolder {
 public:
-    explicit TempFolder(fs::path path) : path_(std::move(path)) {}
+    TempFolder(FileStore& files, fs::path path) : files_(files), path_(std::move(path)) {}
     ~TempFolder() {
-        if (path_.empty()) return;
-        std::error_code ec;
-        fs::remove_all(path_, ec);
+        if (!path_.empty()) files_.RemoveTree(path_);
     }
     void Keep() { path_.clear(); }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
 private:
+    FileStore& files_;
     fs::path path_;
 };
 
@@ -214,17 +205,21 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
 
     const std::string name = ReleaseFolderName(doc);
     const fs::path final = options.outDir / PathFromUtf8(name);
-    std::error_code ec;
-    fs::create_directories(options.outDir, ec);
-    if (fs::exists(final, ec)) return Outcome::Refused("发布文件夹已存在：" + PathToUtf8(final));
-    RemoveStaleTemporaries(options.outDir);
+    // A release is made on disk, beside the folder it goes into.
+    SystemFileStore disk;
+    disk.MakeDirs(options.outDir);
+    if (disk.What(final) != FileStore::Entry::kNone)
+        return Outcome::Refused("发布文件夹已存在：" + PathToUtf8(final));
+    RemoveStaleReleases(disk, options.outDir);
     const fs::path temp =
         options.outDir / PathFromUtf8(kTempPrefix + std::to_string(CurrentProcessId()) + "." +
                                       ProcessStartTicks(CurrentProcessId()) + "-" + name);
-    fs::remove_all(temp, ec);
-    fs::create_directories(temp, ec);
-    if (ec) return Outcome::Failed(Status::IoError(ec.message() + "：" + PathToUtf8(temp)));
-    TempFolder cleanup(temp);
+    disk.RemoveTree(temp);
+    disk.ClearLastError();
+    if (!disk.MakeDirs(temp))
+        return Outcome::Failed(Status::IoError(
+            disk.LastError().empty() ? "无法建立文件夹：" + PathToUtf8(temp) : disk.LastError()));
+    TempFolder cleanup(disk, temp);
     record.folder = final;
     const ReleaseClock clock(options.time);
 
@@ -235,19 +230,18 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
     const fs::path root = doc.Directory().root;
     const fs::path mainTrack = root / "MainTrack" / "MainTrack.txt";
     std::vector<std::pair<fs::path, fs::path>> inputs;
-    if (fs::is_regular_file(mainTrack, ec))
-        inputs.push_back({mainTrack, temp / "MainTrack" / "MainTrack.txt"});
+    if (disk.IsFile(mainTrack)) inputs.push_back({mainTrack, temp / "MainTrack" / "MainTrack.txt"});
     const fs::path zc = root / "ZC_CI";
     const fs::path interface = zc / PathFromUtf8(kCiZcWorkbookName);
     std::vector<std::optional<fs::path>> ciZcInputs;
-    for (const char* stem : kCiZcInputs) ciZcInputs.push_back(WorkbookNamed(zc, stem));
-    const bool ciZc = fs::is_regular_file(interface, ec) && ciZcInputs[0] && ciZcInputs[1];
+    for (const char* stem : kCiZcInputs) ciZcInputs.push_back(WorkbookNamed(disk, zc, stem));
+    const bool ciZc = disk.IsFile(interface) && ciZcInputs[0] && ciZcInputs[1];
     if (ciZc) {
         inputs.push_back({interface, temp / "ZC_CI" / interface.filename()});
         for (const auto& in : ciZcInputs) inputs.push_back({*in, temp / "ZC_CI" / in->filename()});
     }
     for (const auto& [from, to] : inputs) {
-        if (const Status s = CopyInto(from, to); !s) return Outcome::Failed(s);
+        if (const Status s = CopyInto(disk, from, to); !s) return Outcome::Failed(s);
     }
 
     StepInteraction ui;
@@ -266,7 +260,7 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
     if (!ciZc) {
         ciZcMissing = "车站的 ZC_CI 文件夹中没有";
         std::vector<std::string> lacking;
-        if (!fs::is_regular_file(interface, ec)) lacking.push_back(kCiZcWorkbookName);
+        if (!disk.IsFile(interface)) lacking.push_back(kCiZcWorkbookName);
         for (size_t i = 0; i < ciZcInputs.size(); ++i) {
             if (!ciZcInputs[i]) lacking.push_back(std::string(kCiZcInputs[i]) + ".xls");
         }
@@ -278,8 +272,7 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
         {"生成元素表", [&] { return WriteElementTable(copy); }, {}},
         {"ZedevEzura", [&] { return WriteZedevEzuraFiles(copy); }, {}},
         {"股道文本转换成二进制", [&] { return ConvertMainTrack(copy); },
-         fs::is_regular_file(mainTrack, ec) ? std::string()
-                                            : std::string("车站没有 MainTrack/MainTrack.txt")},
+         disk.IsFile(mainTrack) ? std::string() : std::string("车站没有 MainTrack/MainTrack.txt")},
         {"生成CI-ZC接口表",
          [&] {
              size_t next = 0;
@@ -332,10 +325,9 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
     if (options.previous) {
         if (!step("与上次发布比较")) return Outcome::Cancelled();
         std::optional<fs::path> before;
-        for (auto it = fs::directory_iterator(*options.previous, ec);
-             !ec && it != fs::directory_iterator(); it.increment(ec)) {
-            if (it->path().extension() == ".lcp" && it->path().filename() != "LCPData.lcp") {
-                before = it->path();
+        for (const fs::path& entry : disk.List(*options.previous)) {
+            if (entry.extension() == ".lcp" && entry.filename() != "LCPData.lcp") {
+                before = entry;
                 break;
             }
         }
@@ -348,7 +340,7 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
         old.OpenOnlyToRead();
         if (const Status s = old.OnOpenDocument(*before); !s) return Outcome::Failed(s);
         StationDiff diff = CompareStations(old, copy);
-        CompareOutputs(*options.previous, temp, diff);
+        CompareOutputs(disk, *options.previous, temp, diff);
         record.previous = PathToUtf8(options.previous->filename());
         const std::string text = DiffText(diff);
         size_t start = 0;
@@ -362,16 +354,16 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
 
     // The files that hold the generation time, where the release wrote them.
     for (const char* file : {"ATS/AtsCmd.txt", "ATS/AtsShow.txt", "ATS/LogicSection.txt"}) {
-        if (fs::exists(temp / PathFromUtf8(file), ec))
+        if (disk.IsFile(temp / PathFromUtf8(file)))
             record.timeFields.push_back({file, "第 2 行的生成时间"});
     }
     for (const char* file :
          {"ATS/AtsCmd.bin", "ATS/AtsShow.bin", "ATS/LogicSection.bin", "MainTrack/MainTrack.bin"}) {
-        if (fs::exists(temp / PathFromUtf8(file), ec))
+        if (disk.IsFile(temp / PathFromUtf8(file)))
             record.timeFields.push_back({file, "文件头的生成时间"});
     }
     Status listed;
-    record.files = ListFiles(temp, listed);
+    record.files = ListFiles(disk, temp, listed);
     if (!listed) return Outcome::Failed(listed);
 
     if (hooks.writeReport) {
@@ -383,7 +375,7 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
             return Outcome::Failed(s);
         }
         // The report joins the list the report itself shows.
-        const auto report = ReadWholeFile(temp / PathFromUtf8(kReleaseReportName));
+        const auto report = disk.Read(temp / PathFromUtf8(kReleaseReportName));
         if (!report)
             return Outcome::Failed(Status::IoError("无法读取：" + std::string(kReleaseReportName)));
         record.files.push_back({kReleaseReportName, report->size(), Sha256::Hex(*report)});
@@ -398,7 +390,7 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
     const std::string json = ManifestJson(record).dump(2) + "\n";
     for (const auto& [file, bytes] :
          {std::pair{kManifestTextName, &text}, std::pair{kManifestJsonName, &json}}) {
-        if (const Status s = WriteFileAtomic(
+        if (const Status s = disk.WriteAtomic(
                 temp / file,
                 std::span(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
             !s) {
@@ -407,10 +399,11 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
     }
 
     // Complete: into place in one rename.
-    SystemFileStore disk;
     disk.SyncFolder(temp);
-    fs::rename(temp, final, ec);
-    if (ec) return Outcome::Failed(Status::IoError(ec.message() + "：" + PathToUtf8(final)));
+    disk.ClearLastError();
+    if (!disk.Rename(temp, final))
+        return Outcome::Failed(Status::IoError(
+            disk.LastError().empty() ? "无法改名：" + PathToUtf8(final) : disk.LastError()));
     cleanup.Keep();
     disk.SyncFolder(options.outDir);
     if (recordOut) *recordOut = record;

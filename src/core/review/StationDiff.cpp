@@ -653,26 +653,23 @@ void CompareSettings(const CVelkorDoc& before, const CVelkorDoc& after,
 namespace fs = std::filesystem;
 
 // The generated files under a station folder, by path relative to it.
-std::map<std::string, fs::path> GeneratedFiles(const fs::path& root) {
+std::map<std::string, fs::path> GeneratedFiles(FileStore& store, const fs::path& root) {
     static const char* const kFolders[] = {"x86",   "ppc",        "ATS",      "CheckIOExcel",
                                            "ZC_CI", "ZedevEzura", "MainTrack"};
     std::map<std::string, fs::path> files;
-    std::error_code ec;
     for (const char* folder : kFolders) {
-        for (auto it = fs::recursive_directory_iterator(root / folder, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (!it->is_regular_file(ec)) continue;
-            const std::string name = PathToUtf8(it->path().filename());
+        for (const fs::path& file : store.FilesUnder(root / folder)) {
+            const std::string name = PathToUtf8(file.filename());
             // A save's staged files and journal are no output.
             if (name.find(".velkor-tmp-") != std::string::npos) continue;
             // Named with '/' on every system, so that a comparison reads
             // the same wherever it was made.
-            const std::u8string relative = fs::relative(it->path(), root, ec).generic_u8string();
-            files[std::string(relative.begin(), relative.end())] = it->path();
+            const std::u8string relative = file.lexically_relative(root).generic_u8string();
+            files[std::string(relative.begin(), relative.end())] = file;
         }
     }
     const fs::path elements = root / PathFromUtf8("元素表.xls");
-    if (fs::is_regular_file(elements, ec)) files["元素表.xls"] = elements;
+    if (store.IsFile(elements)) files["元素表.xls"] = elements;
     return files;
 }
 
@@ -718,9 +715,9 @@ std::vector<std::string> Lines(const std::vector<uint8_t>& bytes) {
     return lines;
 }
 
-void CompareWorkbooks(const fs::path& a, const fs::path& b,
+void CompareWorkbooks(FileStore& files, const fs::path& a, const fs::path& b,
                       const std::function<void(std::string)>& changed) {
-    ExcelHelper x, y;
+    ExcelHelper x(files), y(files);
     if (!x.OpenWorkbook(a) || !y.OpenWorkbook(b)) {
         changed("(a workbook cannot be read: the bytes differ)");
         return;
@@ -779,9 +776,10 @@ StationDiff CompareStations(const CVelkorDoc& before, const CVelkorDoc& after) {
     return diff;
 }
 
-void CompareOutputs(const fs::path& before, const fs::path& after, StationDiff& diff) {
-    const auto a = GeneratedFiles(before);
-    const auto b = GeneratedFiles(after);
+void CompareOutputs(FileStore& files, const fs::path& before, const fs::path& after,
+                    StationDiff& diff) {
+    const auto a = GeneratedFiles(files, before);
+    const auto b = GeneratedFiles(files, after);
     const auto add = [&diff](Difference::Action action, const std::string& file,
                              std::string detail) {
         diff.items.push_back({Difference::Kind::Output, action, "file", file, std::move(detail),
@@ -796,8 +794,8 @@ void CompareOutputs(const fs::path& before, const fs::path& after, StationDiff& 
             add(Difference::Action::Added, name, {});
             continue;
         }
-        const auto was = ReadWholeFile(it->second);
-        const auto now = ReadWholeFile(path);
+        const auto was = files.Read(it->second);
+        const auto now = files.Read(path);
         if (!was || !now) {
             add(Difference::Action::Changed, name, "(cannot be read)");
             continue;
@@ -808,7 +806,7 @@ void CompareOutputs(const fs::path& before, const fs::path& after, StationDiff& 
             add(Difference::Action::Changed, name, std::move(detail));
         };
         if (ext == ".xls" || ext == ".xlsx") {
-            CompareWorkbooks(it->second, path, changed);
+            CompareWorkbooks(files, it->second, path, changed);
         } else if (const auto table = TableOfFile(name); table && ext == ".le") {
             // A table file by its records, as the tables show them.
             std::vector<Row> x, y;

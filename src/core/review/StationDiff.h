@@ -10,6 +10,8 @@
 
 namespace velkor {
 
+class FileStore;
+
 class CVelkorDoc;
 
 struct Difference {
@@ -50,9 +52,10 @@ const char* ActionName(Difference::Action action);
 // only in one is added or removed; a changed workbook is compared cell by
 // cell, a text file line by line, an x86 table file record by record, another
 // binary file by its first differing byte.
-// Appended to `diff`, in the same order rules.
-void CompareOutputs(const std::filesystem::path& before, const std::filesystem::path& after,
-                    StationDiff& diff);
+// Appended to `diff`, in the same order rules. The folders are read
+// through `files`.
+void CompareOutputs(FileStore& files, const std::filesystem::path& before,
+                    const std::filesystem::path& after, StationDiff& diff);
 
 // One line per difference, grouped by kind and sorted the same way every run.
 std::string DiffText(const StationDiff& diff);

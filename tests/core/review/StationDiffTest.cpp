@@ -257,10 +257,11 @@ TEST_F(Diff, GeneratedFilesByLineCellAndByte) {
     testing::WriteBytes(other / "ppc" / "Section.be", bytes);
 
     StationDiff same;
-    CompareOutputs(dir.Path(), dir.Path(), same);
+    SystemFileStore disk;
+    CompareOutputs(disk, dir.Path(), dir.Path(), same);
     EXPECT_TRUE(same.Same());
     StationDiff diff;
-    CompareOutputs(dir.Path(), other.Path(), diff);
+    CompareOutputs(disk, dir.Path(), other.Path(), diff);
     const std::string n = std::to_string(bytes.size());
     // Sorted by file.
     EXPECT_EQ(DiffText(diff),
