@@ -58,10 +58,7 @@ std::string Unescape(const std::string& s) {
 // be recovered by another system), or in full when it lies elsewhere.
 std::string JournalName(const fs::path& folder, const fs::path& file) {
     const fs::path relative = file.lexically_relative(folder);
-    if (!relative.empty() && *relative.begin() != "..") {
-        const std::u8string generic = relative.generic_u8string();
-        return std::string(generic.begin(), generic.end());
-    }
+    if (!relative.empty() && *relative.begin() != "..") return GenericPathToUtf8(relative);
     return PathToUtf8(fs::absolute(file));
 }
 

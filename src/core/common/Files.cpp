@@ -197,4 +197,9 @@ std::string PathToUtf8(const fs::path& path) {
     return std::string(s.begin(), s.end());
 }
 
+std::string GenericPathToUtf8(const fs::path& path) {
+    const std::u8string s = path.generic_u8string();
+    return std::string(s.begin(), s.end());
+}
+
 }  // namespace velkor

@@ -365,5 +365,9 @@ Status WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes);
 // A path from UTF-8 text and back, so Chinese file names survive on every platform.
 fs::path PathFromUtf8(const std::string& utf8);
 std::string PathToUtf8(const fs::path& path);
+// A path with '/' between its folders whatever the system: for names that
+// files and reports keep (a manifest, a journal, a comparison), which read
+// the same wherever they were written.
+std::string GenericPathToUtf8(const fs::path& path);
 
 }  // namespace velkor

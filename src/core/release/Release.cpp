@@ -52,25 +52,16 @@ public:
 };
 
 // A name that can be a folder's on every system, so that a release copied
-// from one to another keeps its name: no separators, no control characters,
-// none of the characters Windows refuses (: * ? " < > |), no dot or space
-// at the end (Windows drops them) and none of Windows' device names (CON,
-// NUL, COM1... with or without an extension).
+// from one to another keeps its name: no separators, no control characters
+// and none of the characters Windows refuses (: * ? " < > |). A release's
+// name ends in its version ("-V1.2.3.4"), so it never ends in a dot or a
+// space and is never one of Windows' device names (CON, NUL...).
 std::string FolderSafe(std::string name) {
     for (char& ch : name) {
         if (static_cast<unsigned char>(ch) < 0x20 ||
             std::string_view("/\\:*?\"<>|").find(ch) != std::string_view::npos)
             ch = '_';
     }
-    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
-    if (name.empty()) name = "station";
-    std::string stem = name.substr(0, name.find('.'));
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    for (char& ch : stem) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    static const std::set<std::string, std::less<>> kDevices = {
-        "CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7",
-        "COM8", "COM9", "LPT1", "LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
-    if (kDevices.count(stem)) name = "_" + name;
     return name;
 }
 
@@ -111,8 +102,7 @@ std::vector<ManifestEntry> ListFiles(FileStore& files, const fs::path& folder, S
     std::vector<ManifestEntry> out;
     for (const fs::path& file : files.FilesUnder(folder)) {
         // Named with '/' on every system, as the manifest lists them.
-        const std::u8string generic = file.lexically_relative(folder).generic_u8string();
-        const std::string rel(generic.begin(), generic.end());
+        const std::string rel = GenericPathToUtf8(file.lexically_relative(folder));
         if (rel == kManifestTextName || rel == kManifestJsonName) continue;
         const auto bytes = files.Read(file);
         if (!bytes) {

@@ -664,8 +664,7 @@ std::map<std::string, fs::path> GeneratedFiles(FileStore& store, const fs::path&
             if (name.find(".velkor-tmp-") != std::string::npos) continue;
             // Named with '/' on every system, so that a comparison reads
             // the same wherever it was made.
-            const std::u8string relative = file.lexically_relative(root).generic_u8string();
-            files[std::string(relative.begin(), relative.end())] = file;
+            files[GenericPathToUtf8(file.lexically_relative(root))] = file;
         }
     }
     const fs::path elements = root / PathFromUtf8("元素表.xls");

@@ -93,6 +93,29 @@ TEST(RecoveryStore, ACopyKnowsWhetherTheStationWasWrittenAfterIt) {
     EXPECT_TRUE(leftBehind().olderThanStation);
 }
 
+// A copy made while its station was not on disk compares its own time with
+// the station file's once one appears: written after the copy, it is newer.
+TEST(RecoveryStore, ACopyOfAStationNotOnDiskIsOlderOnceANewerStationAppears) {
+    TempDir dir;
+    ScriptedInteraction ui;
+    CVelkorDoc doc(ui);
+    doc.OnNewDocument();
+    ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
+    fs::remove(dir / "S.lcp");
+    RecoveryStore store(dir / "recovery");
+    ASSERT_TRUE(store.Save(doc, 1, std::time(nullptr) - 100));
+    fs::rename(dir / "recovery" / (std::to_string(CurrentProcessId()) + "-1"),
+               dir / "recovery" / "4194305-1");
+    auto left = store.LeftBehind();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_FALSE(left[0].stationStamp);
+    EXPECT_FALSE(left[0].olderThanStation);
+    testing::WriteBytes(dir / "S.lcp", {1});
+    left = store.LeftBehind();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].olderThanStation);
+}
+
 // A program's mark is its own while it runs; a mark left by a process no
 // longer running is reported once.
 TEST(RecoveryStore, AProgramThatDidNotEndNormallyIsSaidOnce) {
