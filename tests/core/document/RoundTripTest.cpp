@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -140,6 +141,32 @@ TEST_F(RoundTrip, SectionNamesFollowTheStationsLogicSetting) {
         EXPECT_EQ(back->nameLabel.text, logic ? u"5DG-L" : u"5DGA");
         EXPECT_EQ(back->displayNameFollowsIoName, 1);
     }
+}
+
+// A name holding codes of GBK's user-defined areas (characters made on
+// Windows) is kept: the station file holds the same bytes after it is
+// opened and saved again, and the name reads as Windows shows it.
+TEST_F(RoundTrip, NamesWithUserDefinedGbkCodesAreSavedAgainByteForByte) {
+    const std::string gbk = "1\xAA\xA1\xFE\xFE\xA1\x40G";
+    {
+        CVelkorDoc doc(ui);
+        doc.Drawing().metrics = &metrics;
+        doc.OnNewDocument();
+        auto* s = dynamic_cast<CADSection*>(PlaceObject(doc, {0, {100, 200}, {300, 200}}));
+        ASSERT_NE(s, nullptr);
+        s->io.SetName(FromGbk(gbk));
+        ASSERT_TRUE(doc.OnSaveDocument(dir / "s.lcp"));
+    }
+    const auto first = ReadBytes(dir / "s.lcp");
+    const std::vector<uint8_t> bytes(gbk.begin(), gbk.end());
+    ASSERT_NE(std::search(first.begin(), first.end(), bytes.begin(), bytes.end()), first.end());
+    CVelkorDoc again(ui);
+    again.Drawing().metrics = &metrics;
+    ASSERT_TRUE(again.OnOpenDocument(dir / "s.lcp"));
+    EXPECT_EQ(dynamic_cast<CADSection*>(again.Objects()[0].get())->io.Name(),
+              u"1\uE000\uE4C5\uE4C6G");
+    ASSERT_TRUE(again.OnSaveDocument(dir / "s.lcp"));
+    EXPECT_EQ(ReadBytes(dir / "s.lcp"), first);
 }
 
 TEST(Placing, ShortDragsAndClockPlaceNothing) {
