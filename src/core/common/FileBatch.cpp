@@ -391,13 +391,26 @@ SaveRecovery RecoverInterruptedSave(FileStore& files, const fs::path& journalFol
         std::set<fs::path> touched;
         for (const FileStore::Staged& s : j.files) {
             if (!files.Size(s.temp)) continue;  // renamed before the stop
+            files.ClearLastError();
             if (j.complete ? files.Rename(s.temp, s.target) : files.Remove(s.temp)) {
                 ++result.files;
                 touched.insert(s.target.parent_path());
+            } else {
+                result.problems.push_back(files.LastError().empty() ? PathToUtf8(s.target)
+                                                                    : files.LastError());
             }
         }
         for (const fs::path& f : touched) files.SyncFolder(f);
-        files.Remove(journalPath);
+        files.ClearLastError();
+        if (result.problems.empty() && !files.Remove(journalPath) &&
+            files.What(journalPath) != FileStore::Entry::kNone)
+            result.problems.push_back(files.LastError());
+        if (!result.problems.empty()) {
+            // Everything stays as it is for the next try, the temporaries
+            // of the save included: they are the new files.
+            result.kind = SaveRecovery::Kind::kIncomplete;
+            return result;
+        }
         files.SyncFolder(journalFolder);
         result.kind = j.complete ? SaveRecovery::Kind::kFinished : SaveRecovery::Kind::kUndone;
     }

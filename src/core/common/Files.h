@@ -337,14 +337,22 @@ private:
 
 // What the open of a station did about a save that was interrupted.
 struct SaveRecovery {
-    enum class Kind { kNone, kFinished, kUndone };
+    // kIncomplete: a file of the save could not be put in place (or a
+    // staged file of an undone save removed); the journal and every file it
+    // names were left for the next try, and `problems` says what the system
+    // refused, one file a line.
+    enum class Kind { kNone, kFinished, kUndone, kIncomplete };
     Kind kind = Kind::kNone;
     size_t files = 0;  // files renamed into place, or temporaries removed
+    std::vector<std::string> problems;
 };
 
 // Finishes the renames of a complete journal in `journalFolder`, or removes
 // the staged files of an incomplete one; then removes what interrupted
 // saves left in `folders`. A journal of a save still running is left alone.
+// The journal goes only once every file it names is where it belongs: a
+// recovery that the system refuses in part leaves the journal and the
+// staged files (the only copy of the new ones) for the next try.
 SaveRecovery RecoverInterruptedSave(FileStore& files, const fs::path& journalFolder,
                                     const std::vector<fs::path>& folders);
 

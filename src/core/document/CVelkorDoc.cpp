@@ -136,8 +136,8 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     if (onlyToRead_) {
         view_ = std::make_unique<RecoveredView>(*baseFiles_, dir.root);
         files_ = view_.get();
-    } else {
-        ReportRecovery(RecoverInterruptedSave(*files_, dir.root, dir.Folders()));
+    } else if (Status recovered = RecoverInterrupted(dir); !recovered) {
+        return Fail(recovered);
     }
     // The station file first: a file that is no station (a companion file,
     // anything else) is one message, and nothing is read or made beside it.
@@ -192,9 +192,26 @@ bool CVelkorDoc::UnchangedOnDisk() const {
     return !diskStamp_ || path_.empty() || StampOnDisk(path_) == *diskStamp_;
 }
 
+Status CVelkorDoc::RecoverInterrupted(const StationDir& dir) {
+    const SaveRecovery recovery = RecoverInterruptedSave(*files_, dir.root, dir.Folders());
+    if (recovery.kind != SaveRecovery::Kind::kIncomplete) {
+        ReportRecovery(recovery);
+        return {};
+    }
+    std::string message = "上次保存在完成之前中断，完成这次保存时，系统拒绝了：";
+    for (const std::string& problem : recovery.problems) message += "\n" + problem;
+    message +=
+        "\n这次保存已记录在车站文件夹中，新的文件都已保留；解决上述问题后再打开车站"
+        "（或运行 velkor-cli recover）即可完成这次保存。";
+    return Status::IoError(message);
+}
+
 void CVelkorDoc::ReportRecovery(const SaveRecovery& recovery) {
     using Kind = SaveRecovery::Kind;
-    if (recovery.kind == Kind::kFinished) {
+    if (recovery.kind == Kind::kFinished && recovery.files == 0) {
+        // Every file was in place already; only the journal was left.
+        ui_->Info("上次保存在完成之前中断：这次保存的文件都已就位，已完成这次保存。");
+    } else if (recovery.kind == Kind::kFinished) {
         ui_->Info("上次保存在完成之前中断：已完成这次保存（" + std::to_string(recovery.files) +
                   " 个文件）。");
     } else if (recovery.kind == Kind::kUndone) {
@@ -402,7 +419,12 @@ Status CVelkorDoc::WriteStation(const fs::path& path) {
     // that joins a batch already open (a command's outputs and the save
     // put in place together) comes after the recovery its opener made: a
     // recovery now would take the batch's own staged files for leftovers.
-    if (!batch_) ReportRecovery(RecoverInterruptedSave(*files_, dir.root, dir.Folders()));
+    if (!batch_) {
+        // A save over a recovery that could not finish would replace its
+        // journal: the station's new files would be lost.
+        if (Status recovered = RecoverInterrupted(dir); !recovered)
+            return Fail(recovered.Message());
+    }
 
     // Every file of the save is staged before the first one replaces its
     // predecessor; a failure anywhere leaves the previous station whole.

@@ -239,6 +239,10 @@ private:
     }
 
     void MakeFolders(const StationDir& dir);
+    // Finishes or undoes a save that was interrupted, and says so; the
+    // refusal, naming what the system refused, when it cannot (everything
+    // is then left for the next try, and nothing may be read or saved).
+    Status RecoverInterrupted(const StationDir& dir);
     void ReportRecovery(const SaveRecovery& recovery);
     // The files of a save into `path`, all or none; the document's own
     // state is left to the caller.

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <string>
 
 #include "common/Files.h"
+#include "document/CVelkorDoc.h"
+#include "support/ScriptedInteraction.h"
 #include "support/StoppingStore.h"
 #include "support/TestFiles.h"
 
@@ -146,6 +150,94 @@ TEST_F(FileBatchTest, AStopAtAnyRenameIsFinishedByTheNextOpen) {
         EXPECT_EQ(r.kind, stopped ? SaveRecovery::Kind::kFinished : SaveRecovery::Kind::kNone);
         EXPECT_EQ(r.files, stopped ? files.size() - static_cast<size_t>(renames) : 0u);
     }
+}
+
+// A store on which the system refuses to rename into some folders (a
+// read-only folder, another user's, a file held by another program).
+class RefusingStore : public SystemFileStore {
+public:
+    std::function<bool(const fs::path&)> refuses;
+    bool Rename(const fs::path& from, const fs::path& to) override {
+        if (refuses && refuses(to)) {
+            SetLastError(EACCES, to);
+            return false;
+        }
+        return SystemFileStore::Rename(from, to);
+    }
+};
+
+// A recovery that the system refuses, wholly or in part, finishes what it
+// can and keeps the journal and the staged files (the only copy of the new
+// ones): the next try, once the system allows it, finishes the save, and
+// the folder is never left half old, half new for good.
+TEST_F(FileBatchTest, ARecoveryTheSystemRefusesKeepsTheJournalAndTheNewFiles) {
+    {
+        testing::StoppingStore stopping(1);  // S.lcp is renamed, the rest staged
+        FileBatch batch(stopping, dir.Path());
+        StageAll(batch);
+        EXPECT_THROW(batch.CommitAll(), testing::StoppingStore::Stopped);
+    }
+    const auto staged = Leftovers(dir.Path());
+    RefusingStore refusing;
+    for (const bool everything : {true, false}) {
+        refusing.refuses = [&](const fs::path& p) {
+            return everything || p.parent_path().filename() == "x86";
+        };
+        const SaveRecovery r = RecoverInterruptedSave(refusing, dir.Path(), Folders());
+        EXPECT_EQ(r.kind, SaveRecovery::Kind::kIncomplete);
+        EXPECT_EQ(r.files, everything ? 0u : 1u);  // LCPData.lcp
+        ASSERT_EQ(r.problems.size(), everything ? 3u : 2u);
+        EXPECT_EQ(r.problems.back(),
+                  SystemErrorText(EACCES) + "：" + PathToUtf8(dir.Path() / "x86" / "Switch.le"));
+        EXPECT_TRUE(fs::exists(dir / kJournalName));
+        EXPECT_EQ(ReadBytes(dir / "x86/Section.le"), std::vector<uint8_t>{3});  // still old
+    }
+    // With the system's leave the save is finished, whole.
+    SystemFileStore disk;
+    const SaveRecovery r = RecoverInterruptedSave(disk, dir.Path(), Folders());
+    EXPECT_EQ(r.kind, SaveRecovery::Kind::kFinished);
+    EXPECT_EQ(r.files, 2u);
+    EXPECT_EQ(Generation(), 2);
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+    EXPECT_EQ(staged.size(), 4u);  // three staged files and the journal
+}
+
+// A station whose interrupted save cannot be finished does not open (nor
+// save over it, which would replace its journal): the refusal names what
+// the system refused and says that the save is kept for the next try.
+TEST(InterruptedSave, AStationWhoseSaveCannotBeFinishedIsNotOpenedNorSavedOver) {
+    TempDir dir;
+    testing::ScriptedInteraction ui;
+    {
+        CVelkorDoc doc(ui);
+        doc.OnNewDocument();
+        ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
+        testing::StoppingStore stopping(2);
+        CVelkorDoc again(ui, stopping);
+        ASSERT_TRUE(again.OnOpenDocument(dir / "S.lcp"));
+        EXPECT_THROW((void)again.OnSaveDocument(dir / "S.lcp"), testing::StoppingStore::Stopped);
+    }
+    ASSERT_TRUE(fs::exists(dir / kJournalName));
+    RefusingStore refusing;
+    refusing.refuses = [](const fs::path& p) { return p.parent_path().filename() == "x86"; };
+    ui.log.clear();
+    CVelkorDoc blocked(ui, refusing);
+    EXPECT_FALSE(blocked.OnOpenDocument(dir / "S.lcp"));
+    const auto warnings = ui.Messages("warning");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("上次保存在完成之前中断，完成这次保存时，系统拒绝了：\n", 0), 0u)
+        << warnings[0];
+    EXPECT_NE(warnings[0].find(SystemErrorText(EACCES)), std::string::npos) << warnings[0];
+    EXPECT_TRUE(fs::exists(dir / kJournalName));
+    ui.log.clear();
+    EXPECT_FALSE(blocked.OnSaveDocument(dir / "S.lcp"));
+    EXPECT_TRUE(fs::exists(dir / kJournalName));
+
+    CVelkorDoc free(ui);
+    ui.log.clear();
+    EXPECT_TRUE(free.OnOpenDocument(dir / "S.lcp"));
+    EXPECT_FALSE(fs::exists(dir / kJournalName));
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
 }
 
 TEST_F(FileBatchTest, WhatTheNextOpenUndoesAndWhatItLeavesAlone) {
