@@ -19,6 +19,12 @@ void FileStore::SetLastError(int error, const std::string& text, const fs::path&
     lastError_ = text + "：" + PathToUtf8(path);
 }
 
+void FileStore::SetLastError(const std::error_code& ec, const fs::path& path) {
+    const std::error_condition condition = ec.default_error_condition();
+    SetLastError(condition.category() == std::generic_category() ? condition.value() : 0,
+                 ec.message(), path);
+}
+
 std::string DiskFileStore::TempSuffix() {
     static thread_local std::mt19937 rng{std::random_device{}()};
     static const std::string self =
@@ -32,10 +38,7 @@ bool DiskFileStore::MakeDirs(const fs::path& dir) {
     fs::create_directories(dir, ec);
     if (fs::is_directory(dir)) return true;
     if (ec)
-        SetLastError(ec.default_error_condition().category() == std::generic_category()
-                         ? ec.default_error_condition().value()
-                         : 0,
-                     ec.message(), dir);
+        SetLastError(ec, dir);
     else
         SetLastError(ENOTDIR, dir);
     return false;
@@ -145,10 +148,7 @@ bool DiskFileStore::RemoveTree(const fs::path& path) {
     std::error_code ec;
     fs::remove_all(path, ec);
     if (!ec) return true;
-    SetLastError(ec.default_error_condition().category() == std::generic_category()
-                     ? ec.default_error_condition().value()
-                     : 0,
-                 ec.message(), path);
+    SetLastError(ec, path);
     return What(path) == Entry::kNone;
 }
 

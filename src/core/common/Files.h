@@ -124,6 +124,8 @@ protected:
     void SetLastError(int error, const fs::path& path);
     // An errno value (0 when none fits) with the system's own words for it.
     void SetLastError(int error, const std::string& text, const fs::path& path);
+    // What a std::filesystem call said, with its errno where it has one.
+    void SetLastError(const std::error_code& ec, const fs::path& path);
     std::string lastError_;
     std::string lastReason_;
     int lastErrno_ = 0;

@@ -87,9 +87,10 @@ void MemoryFileStore::Discard(const Staged& staged) { files.erase(staged.temp); 
 namespace {
 // Whether `path` lies inside `folder`, at any depth.
 bool Inside(const fs::path& path, const fs::path& folder) {
+    // "/st/" is the folder "/st".
+    const fs::path dir = folder.has_filename() ? folder : folder.parent_path();
     auto p = path.begin();
-    for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
-        if (f->empty()) continue;  // a trailing separator
+    for (auto f = dir.begin(); f != dir.end(); ++f, ++p) {
         if (p == path.end() || *p != *f) return false;
     }
     return p != path.end();
