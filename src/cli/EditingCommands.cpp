@@ -64,14 +64,14 @@ int TakeFormValues(Context& c, PropertyForm& form) {
         // A disabled field cannot be typed in: its value is the dialog's.
         if (!f->enabled) {
             c.err << "velkor-cli: \"" << f->label << "\" is disabled in the dialog\n";
-            return 2;
+            return kExitFailed;
         }
         // A check box or radio button is on or off, a list holds one of its
         // entries: anything else would be stored as something not asked for.
         if ((f->kind == FormField::Kind::Check || f->kind == FormField::Kind::Radio) &&
             value != "1" && value != "0") {
             c.err << "velkor-cli: \"" << f->label << "\" takes 1 or 0, not \"" << value << "\"\n";
-            return 2;
+            return kExitFailed;
         }
         if (f->kind == FormField::Kind::List &&
             std::find(f->entries.begin(), f->entries.end(), value) == f->entries.end()) {
@@ -79,7 +79,7 @@ int TakeFormValues(Context& c, PropertyForm& form) {
             for (const std::string& e : f->entries) entries += (entries.empty() ? "" : ", ") + e;
             c.err << "velkor-cli: \"" << f->label << "\" takes one of " << entries << ", not \""
                   << value << "\"\n";
-            return 2;
+            return kExitFailed;
         }
         f->value = value;
         // A check box, radio button or list changed as a click would change
@@ -92,7 +92,7 @@ int TakeFormValues(Context& c, PropertyForm& form) {
     if (!sets.empty()) {
         if (!form.Accept() || form.ValueRefused()) {
             c.err << "velkor-cli: a value was refused; the station is not saved\n";
-            return 1;
+            return kExitFailed;
         }
     }
     return 0;
@@ -172,7 +172,7 @@ int CmdProps(Context& c) {
     if (const int failed = TakeFormValues(c, *form)) return failed;
     edit.Commit();
     PrintForm(c, *form);
-    return c.SaveIfAsked(*doc) ? 0 : 1;
+    return c.SaveIfAsked(*doc);
 }
 
 // velkor-cli settings: "全局设置" from a script.
@@ -187,7 +187,7 @@ int CmdSettings(Context& c) {
     if (const int failed = TakeFormValues(c, form)) return failed;
     if (!c.args.Values("set").empty()) ApplyGlobalSettings(form.Values(), *doc, drawing);
     PrintForm(c, form);
-    return c.SaveIfAsked(*doc) ? 0 : 1;
+    return c.SaveIfAsked(*doc);
 }
 
 // velkor-cli version: the data version from a script.
@@ -203,7 +203,7 @@ int CmdVersion(Context& c) {
         edit.Commit();
     }
     PrintForm(c, form);
-    return c.SaveIfAsked(*doc) ? 0 : 1;
+    return c.SaveIfAsked(*doc);
 }
 
 // velkor-cli table-export: a table whose dialog exports, as its dialog's
@@ -258,7 +258,7 @@ int CmdTableImport(Context& c) {
         return 1;
     }
     StoreInputTable(*doc, table->index, grid.Records());
-    return c.SaveIfAsked(*doc) ? 0 : 1;
+    return c.SaveIfAsked(*doc);
 }
 
 // velkor-cli combine: "区段组合" confirmed on a grid given as three
@@ -287,7 +287,7 @@ int CmdCombine(Context& c) {
         return 1;
     }
     edit.Commit();
-    return c.SaveIfAsked(*doc) ? 0 : 1;
+    return c.SaveIfAsked(*doc);
 }
 
 // velkor-cli name-font: one font for the name labels of the sections,
@@ -307,7 +307,7 @@ int CmdNameFont(Context& c) {
     ApplyNameFont(
         *doc, FromUtf8(face), -std::abs(static_cast<int32_t>(*height)),
         *weight >= 0 ? std::optional<int32_t>(static_cast<int32_t>(*weight)) : std::nullopt);
-    return c.SaveIfAsked(*doc) ? 0 : 1;
+    return c.SaveIfAsked(*doc);
 }
 
 // velkor-cli import-elements: ElementCode's element import, its question
@@ -330,7 +330,7 @@ int CmdImportElements(Context& c) {
     if (const Outcome imported = Said(ImportElements(*doc, rows, misc == "yes"), ui); !imported) {
         return ExitCode(imported);
     }
-    return c.SaveIfAsked(*doc) ? 0 : 1;
+    return c.SaveIfAsked(*doc);
 }
 
 }  // namespace

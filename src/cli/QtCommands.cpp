@@ -167,7 +167,11 @@ std::time_t ReleaseTime() {
 
 int CmdRelease(Context& c) {
     CliInteraction ui(c.err, true);
-    auto doc = OpenStation(c.Station(), ui, &UseQtTextMetrics());
+    // Held, so that no writer changes the station while it is copied, but
+    // only read: an interrupted save is released as its recovery would
+    // leave it and stays for the station's next open to finish.
+    if (!HoldStation(c.Station(), ui)) return 1;
+    auto doc = OpenStationToRead(c.Station(), ui, &UseQtTextMetrics());
     if (!doc) return 1;
     ReleaseOptions options;
     options.outDir = PathFromUtf8(c.args.positional[1]);

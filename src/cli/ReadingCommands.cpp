@@ -117,7 +117,7 @@ int CmdResave(Context& c) {
     CliInteraction ui(c.err, true);
     auto doc = OpenStation(c.Station(), ui);
     if (!doc) return 1;
-    return doc->OnSaveDocument(doc->PathName()) ? 0 : 1;
+    return SavedExitCode(doc->OnSaveDocument(doc->PathName()));
 }
 
 int CmdDemo(Context& c) {
@@ -138,7 +138,7 @@ int CmdDemo(Context& c) {
     const fs::path dir = PathFromUtf8(c.args.positional[0]);
     doc.Files().MakeDirs(dir);
     const fs::path station = dir / "Demo.lcp";
-    if (!doc.OnSaveDocument(station)) return 1;
+    if (const Status saved = doc.OnSaveDocument(station); !saved) return SavedExitCode(saved);
     c.out << PathToUtf8(station) << ": " << doc.Objects().size() << " objects\n";
     return 0;
 }
@@ -264,7 +264,7 @@ int CmdNew(Context& c) {
         device->CreateWindow({100, 100, 300, 120});
         doc.AddObject(std::move(device));
     }
-    return doc.OnSaveDocument(PathFromUtf8(c.args.positional[0])) ? 0 : 1;
+    return SavedExitCode(doc.OnSaveDocument(PathFromUtf8(c.args.positional[0])));
 }
 
 }  // namespace

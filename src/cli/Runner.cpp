@@ -31,8 +31,8 @@ bool Context::Confirmed() const {
     return false;
 }
 
-bool Context::SaveIfAsked(CVelkorDoc& doc) const {
-    return !args.Has("save") || doc.OnSaveDocument(doc.PathName());
+int Context::SaveIfAsked(CVelkorDoc& doc) const {
+    return args.Has("save") ? SavedExitCode(doc.OnSaveDocument(doc.PathName())) : kExitDone;
 }
 
 namespace {
@@ -44,10 +44,7 @@ std::vector<StationLock>& HeldLocks() {
 }
 }  // namespace
 
-std::unique_ptr<CVelkorDoc> OpenStation(const std::string& file, Interaction& ui,
-                                        const TextMetrics* metrics, CVelkorDoc::OpenParts parts) {
-    // One writer at a time: the folder is held from before the station is
-    // read until the command ends, its save included.
+bool HoldStation(const std::string& file, Interaction& ui) {
     // The folder the station file really lies in, whichever path or link
     // names it, so that every writer of a station takes the same lock.
     std::error_code ec;
@@ -57,9 +54,17 @@ std::unique_ptr<CVelkorDoc> OpenStation(const std::string& file, Interaction& ui
     auto lock = StationLock::Take(folder, kStationLockWait, refusal);
     if (!lock) {
         ui.Warning(refusal);
-        return nullptr;
+        return false;
     }
     HeldLocks().push_back(std::move(*lock));
+    return true;
+}
+
+std::unique_ptr<CVelkorDoc> OpenStation(const std::string& file, Interaction& ui,
+                                        const TextMetrics* metrics, CVelkorDoc::OpenParts parts) {
+    // One writer at a time: the folder is held from before the station is
+    // read until the command ends, its save included.
+    if (!HoldStation(file, ui)) return nullptr;
     auto doc = std::make_unique<CVelkorDoc>(ui);
     doc->Drawing().metrics = metrics;
     if (!doc->OnOpenDocument(PathFromUtf8(file), parts)) return nullptr;
@@ -103,7 +108,15 @@ int NeedsQt(Context& c) {
     return 1;
 }
 
-int ExitCode(const Outcome& outcome) { return outcome.IsDone() ? 0 : 1; }
+int ExitCode(const Outcome& outcome) {
+    if (outcome.IsDone()) return kExitDone;
+    return outcome.GetStatus().Recorded() ? kExitRecorded : kExitFailed;
+}
+
+int SavedExitCode(const Status& saved) {
+    if (saved) return kExitDone;
+    return saved.Recorded() ? kExitRecorded : kExitFailed;
+}
 
 int RunOnStation(const Context& c, CliInteraction& ui, StationCommand run) {
     if (!c.Confirmed()) return 2;
@@ -136,7 +149,9 @@ void PrintUsage(std::ostream& os) {
     }
     os << "\nRun 'velkor-cli COMMAND --help' for a command's description.\n"
           "Messages go to stderr. Exit code: 0 completed (warnings included), 1 failed or\n"
-          "refused, 2 wrong usage.\n";
+          "refused (nothing was saved), 2 wrong usage, 3 saved but not all in place yet:\n"
+          "the system refused a file after the save was recorded; 'velkor-cli recover' or\n"
+          "the next open completes it (do not run the command again).\n";
 }
 
 // The options a command takes, with --help.

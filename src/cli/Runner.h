@@ -44,8 +44,9 @@ struct Context {
     // False, after saying so, when the command asks a question and --yes
     // was not given.
     bool Confirmed() const;
-    // Saves the station when --save was given; false when that failed.
-    bool SaveIfAsked(CVelkorDoc& doc) const;
+    // Saves the station when --save was given: the exit code of the save
+    // (SavedExitCode), 0 without --save.
+    int SaveIfAsked(CVelkorDoc& doc) const;
 };
 
 // Opens a station; nothing when it did not open (the reason was said on
@@ -53,6 +54,10 @@ struct Context {
 std::unique_ptr<CVelkorDoc> OpenStation(
     const std::string& file, Interaction& ui, const TextMetrics* metrics = nullptr,
     CVelkorDoc::OpenParts parts = CVelkorDoc::OpenParts::Everything);
+
+// Holds the station's folder for this command, as a writer does, without
+// opening the station; false (said on `ui`) when another writer keeps it.
+bool HoldStation(const std::string& file, Interaction& ui);
 
 // Opens a station only to read it: nothing in its folder changes, not even
 // the recovery of an interrupted save (the station is read as that recovery
@@ -64,9 +69,19 @@ std::unique_ptr<CVelkorDoc> OpenStationToRead(
 // A whole-number option, or `def` when absent; nothing when malformed.
 std::optional<long> IntOption(const Args& a, const std::string& name, long def);
 
-// The exit code of an outcome: 0 done (whatever it warned about on the
-// way), 1 cancelled, refused or failed.
+// Exit codes: 0 done (whatever it warned about on the way), 1 cancelled,
+// refused or failed (nothing was saved), 2 wrong usage, 3 saved but not all
+// in place yet (the next open or `velkor-cli recover` completes it; running
+// the command again would apply it twice).
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitRecorded = 3;
+
+// The exit code of an outcome.
 int ExitCode(const Outcome& outcome);
+// The exit code of a save's status.
+int SavedExitCode(const Status& saved);
 
 // Opens the station, runs the command's registered behaviour on it (after
 // --yes where it asks), says its messages and saves with --save when it was

@@ -53,6 +53,27 @@ TEST_F(CliPaths, WritingCommandsTakeABareFileName) {
     }
 }
 
+// A station path that names a folder or a pipe is refused at once, naming
+// the path and what it is, by the commands that read and those that write.
+TEST_F(CliPaths, AFolderOrAPipeNamedAsTheStationIsSaidToBeOne) {
+    fs::create_directory(folder / "folder.lcp");
+    ASSERT_EQ(::mkfifo((folder / "pipe.lcp").c_str(), 0600), 0);
+    struct Case {
+        const char* file;
+        std::string what;
+    };
+    for (const Case& c :
+         {Case{"folder.lcp", SystemErrorText(EISDIR)}, Case{"pipe.lcp", kNotARegularFile}}) {
+        for (const char* command : {"info", "resave"}) {
+            SCOPED_TRACE(std::string(command) + " " + c.file);
+            const std::string path = PathToUtf8(folder / c.file);
+            const CliRun r = Cli({command, path});
+            EXPECT_EQ(r.code, 1);
+            EXPECT_NE(r.err.find(c.what + "：" + path), std::string::npos) << r.err;
+        }
+    }
+}
+
 TEST_F(CliPaths, RelativePathsWithDotsAndLinkedFolders) {
     fs::create_directory(dir / "work");
     fs::create_directory_symlink(folder, dir / "linked");

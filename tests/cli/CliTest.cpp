@@ -614,9 +614,10 @@ TEST(CliProps, ListShowSetAndRefuse) {
     const size_t signalLine = list.out.rfind('\n', signalAt) + 1;
     const std::string signal = list.out.substr(signalLine, signalAt - signalLine);
     const CliRun badList = Cli({"props", station, signal, "--set", "信号机类型=调车X", "--save"});
-    EXPECT_EQ(badList.code, 2);
+    // A refused value exits 1 wherever it is refused; 2 is wrong usage.
+    EXPECT_EQ(badList.code, 1);
     EXPECT_NE(badList.err.find("\"信号机类型\" takes one of "), std::string::npos) << badList.err;
-    EXPECT_EQ(Cli({"props", station, signal, "--set", "单置=2", "--save"}).code, 2);
+    EXPECT_EQ(Cli({"props", station, signal, "--set", "单置=2", "--save"}).code, 1);
     const CliRun badName =
         Cli({"props", station, signal, "--set", "IO名称=X\xF0\x9F\x9A\x86", "--save"});
     EXPECT_EQ(badName.code, 1);
@@ -655,14 +656,14 @@ TEST(CliSettings, VersionAndSettingsAreSetAsTheirDialogsSetThem) {
     };
     const Refused refused[] = {
         {{"version", station, "--set", "低位=256", "--save"}, 1, "低位"},
-        {{"version", station, "--set", "版本号=V9", "--save"}, 2, "is disabled"},
+        {{"version", station, "--set", "版本号=V9", "--save"}, 1, "is disabled"},
         {{"settings", station, "--set", "道岔包含的逻辑区段个数（不超过4）：=5", "--save"},
          1,
          "请输入一个 0 至 4 之间的整数。"},
         {{"settings", station, "--set", "个数=two", "--save"}, 1, "显示器 › 个数"},
         {{"settings", station, "--set", "是否包含逻辑区段=0", "--set",
           "道岔包含的逻辑区段个数（不超过4）：=2", "--save"},
-         2,
+         1,
          "is disabled"},
     };
     for (const Refused& r : refused) {

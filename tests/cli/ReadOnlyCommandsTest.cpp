@@ -37,7 +37,8 @@ std::map<fs::path, std::vector<uint8_t>> Snapshot(const fs::path& folder) {
 // A save stopped after three of its renames leaves the folder mixed, with
 // its journal and staged files. info, dump, tables, validate, render and
 // diff read the station as the finished save and leave every file as it
-// was; recover, as every writing command does first, finishes the save.
+// was, and so does release, which copies it; recover, as every writing command does first, finishes
+// the save.
 TEST(ReadOnlyCommands, AnInterruptedSaveIsReadAsFinishedAndLeftAsItIs) {
     TempDir dir;
     ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path()), "--objects", "300", "--tables"}).code, 0);
@@ -61,13 +62,15 @@ TEST(ReadOnlyCommands, AnInterruptedSaveIsReadAsFinishedAndLeftAsItIs) {
 
     TempDir out;
     const std::string picture = PathToUtf8(out / "plan.svg");
-    const std::vector<std::vector<std::string>> reading = {{"info", station},
-                                                           {"dump", station},
-                                                           {"tables", station},
-                                                           {"validate", station},
-                                                           {"validate", station, "--all"},
-                                                           {"render", station, "-o", picture},
-                                                           {"diff", station, station}};
+    const std::vector<std::vector<std::string>> reading = {
+        {"info", station},
+        {"dump", station},
+        {"tables", station},
+        {"validate", station},
+        {"validate", station, "--all"},
+        {"render", station, "-o", picture},
+        {"diff", station, station},
+        {"release", station, PathToUtf8(out / "released"), "--force"}};
     for (const auto& args : reading) {
         SCOPED_TRACE(args[0]);
         const auto run = Cli(args);

@@ -226,8 +226,8 @@ Outcome ConvertAtsTextToBinary(CVelkorDoc& doc) {
     }
     OutputBatch batch(doc);
     Outcome out = WriteAtsBinaryFiles(doc, lists[0], lists[1], lists[2], true);
-    if (out && !batch.Commit()) {
-        out.Fail(Status::IoError(WithCause(kMsgAtsSaveFailed, batch.Error())));
+    if (out) {
+        if (const Status s = batch.Commit(kMsgAtsSaveFailed); !s) out.Fail(s);
     }
     return out;
 }

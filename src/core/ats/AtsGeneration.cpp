@@ -297,7 +297,8 @@ Outcome GenerateAtsData(CVelkorDoc& doc) {
     t.CombineCommands();
 
     const fs::path folder = doc.Directory().Ats();
-    doc.Files().MakeDirs(folder);
+    if (const Status s = MakeFolder(doc.Files(), folder); !s)
+        return Outcome::Failed(Status::IoError(WithCause(kMsgAtsSaveFailed, s.Message())));
     std::vector<AtsItem*> logic;
     for (AtsItem& item : logicSections) logic.push_back(&item);
     const std::pair<const char*, const std::vector<AtsItem*>*> texts[3] = {
@@ -348,8 +349,8 @@ Outcome GenerateAtsData(CVelkorDoc& doc) {
     }
     out.Add(
         WriteAtsBinaryFiles(doc, Const(t.Commands()), Const(t.Indications()), Const(logic), false));
-    if (out && !batch.Commit()) {
-        out.Fail(Status::IoError(WithCause(kMsgAtsSaveFailed, batch.Error())));
+    if (out) {
+        if (const Status s = batch.Commit(kMsgAtsSaveFailed); !s) out.Fail(s);
     }
     // After a file that could not be written, the run does not claim to be
     // complete.

@@ -131,7 +131,8 @@ std::vector<uint8_t> MainTrackBinary(const std::vector<MainTrack>& tracks,
 Outcome ConvertMainTrack(CVelkorDoc& doc) {
     if (doc.PathName().empty()) return Outcome::Refused(kMsgOpenStationFirst);
     const fs::path folder = doc.Directory() / "MainTrack";
-    doc.Files().MakeDirs(folder);
+    if (const Status s = MakeFolder(doc.Files(), folder); !s)
+        return Outcome::Failed(Status::IoError(WithCause(kMsgMainTrackSaveFailed, s.Message())));
     // The count line and at most kMostMainTracks lines, each a count and
     // twenty names of 15 bytes with room to spare for the spacing.
     constexpr uint64_t kLargestLine = 1024;

@@ -67,7 +67,8 @@ Outcome WriteZedevEzuraFiles(CVelkorDoc& doc) {
             "上行信号机最多 1000 架），已取消。");
     }
     const fs::path folder = doc.Directory() / "ZedevEzura";
-    doc.Files().MakeDirs(folder);
+    if (const Status s = MakeFolder(doc.Files(), folder); !s)
+        return Outcome::Failed(Status::IoError(WithCause(kMsgZedevSaveFailed, s.Message())));
     const std::string text = ZedevText(signals);
     OutputBatch batch(doc);
     Outcome out;
@@ -78,8 +79,8 @@ Outcome WriteZedevEzuraFiles(CVelkorDoc& doc) {
             out.Fail(Status::IoError(WithCause(kMsgZedevSaveFailed, s.Message())));
         }
     }
-    if (out && !batch.Commit()) {
-        out.Fail(Status::IoError(WithCause(kMsgZedevSaveFailed, batch.Error())));
+    if (out) {
+        if (const Status s = batch.Commit(kMsgZedevSaveFailed); !s) out.Fail(s);
     }
     if (out) out.Info(kMsgZedevDone);
     return out;

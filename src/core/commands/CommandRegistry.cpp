@@ -274,7 +274,11 @@ std::vector<CommandInfo> CliOnly() {
                  "the\n"
                  "space bar does, and takes values over as \"确定\" does. A value the dialog "
                  "refuses\n"
-                 "exits 1 without saving.",
+                 "(a disabled field, a check box not 1 or 0, a list value not among its "
+                 "entries,\n"
+                 "a number or name the dialog rejects) exits 1 without saving; a field the "
+                 "dialog\n"
+                 "does not have, or one that needs --group, exits 2.",
          .positional = 1,
          .options = {{{"list"}, nullptr, "lists the objects with their indexes"},
                      {{"set"}, "LABEL=VALUE", "a field's new value (repeatable)"},
@@ -798,11 +802,13 @@ Outcome RunAndSave(CVelkorDoc& doc, Interaction& ui, StationCommand run) {
     OutputBatch together(doc);
     Outcome out = run(&doc, ui);
     if (!out) return out;  // nothing of it is kept
+    // A run whose save fails is not kept: what it said it did goes unsaid.
     if (const Status saved = doc.OnSaveDocument(doc.PathName()); !saved) {
-        return out.FailSaid(saved);
+        return std::move(out.WithoutInfo().FailSaid(saved));
     }
-    if (!together.Commit()) {
-        out.Fail(Status::IoError(WithCause(kMsgSaveFailed, together.Error())));
+    if (const Status committed = together.Commit(kMsgSaveFailed); !committed) {
+        if (!committed.Recorded()) out.WithoutInfo();
+        out.Fail(committed);
     }
     return out;
 }

@@ -7,13 +7,22 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <chrono>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace velkor {
 
 namespace {
 constexpr const char* kJournalHeader = "velkor-journal 1";
+
+// The pauses before each new try at renames the system refused after the
+// commit point; the last entry (negative) ends the tries. About half a
+// second in all: long enough for a program that holds a file for a moment.
+constexpr std::chrono::milliseconds kRetryPauses[] = {
+    std::chrono::milliseconds(50), std::chrono::milliseconds(150), std::chrono::milliseconds(300),
+    std::chrono::milliseconds(-1)};
 
 // Journal lines are tab-separated; a name keeps its tabs, line breaks and
 // percent signs as %09, %0A, %0D and %25.
@@ -235,17 +244,19 @@ void FileBatch::DiscardAll() {
     staged_.clear();
 }
 
-bool FileBatch::CommitAll() {
+Status FileBatch::CommitAll() {
     if (failed_) {
         DiscardAll();
-        return false;
+        return Status::IoError(firstError_);
     }
-    if (staged_.empty()) return true;
+    if (staged_.empty()) return {};
     // A single file needs no journal: its rename is the whole change.
     if (staged_.size() == 1) {
         const bool ok = under_.Commit(staged_.front());
         staged_.clear();
-        return ok || Fail(under_.LastError());
+        if (ok) return {};
+        Fail(under_.LastError());
+        return Status::IoError(firstError_);
     }
     static const std::string self =
         std::to_string(CurrentProcessId()) + "\t" + ProcessStartMark(CurrentProcessId());
@@ -261,26 +272,48 @@ bool FileBatch::CommitAll() {
             journal, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
         Fail(under_.LastError());
         DiscardAll();
-        return false;
+        return Status::IoError(firstError_);
     }
     under_.SyncFolder(folder_);
-    // From here on the new files win: a stop before the journal is removed
-    // is finished by the next open.
+    // The commit point: from here on the save has happened. Every staged
+    // file is put in place; one the system refuses is tried again a few
+    // times (a scanner or another program holding a file lets go soon), and
+    // what is still refused stays, with the journal, for the next open to
+    // finish. A stop before the journal is removed is finished the same way.
     std::set<fs::path> folders;
-    bool all = true;
+    std::vector<const Staged*> pending;
     for (const Staged& s : staged_) {
-        if (!under_.Rename(s.temp, s.target)) {
-            all = false;
-            Fail(under_.LastError());
-        }
+        pending.push_back(&s);
         folders.insert(s.target.parent_path());
+    }
+    std::vector<std::string> refused;
+    for (const auto pause : kRetryPauses) {
+        refused.clear();
+        std::vector<const Staged*> still;
+        for (const Staged* s : pending) {
+            under_.ClearLastError();
+            if (under_.Rename(s->temp, s->target)) continue;
+            still.push_back(s);
+            refused.push_back(under_.LastError().empty() ? PathToUtf8(s->target)
+                                                         : under_.LastError());
+        }
+        pending.swap(still);
+        if (pending.empty() || pause.count() < 0) break;
+        std::this_thread::sleep_for(pause);
     }
     for (const fs::path& f : folders) under_.SyncFolder(f);
     staged_.clear();
-    if (!all) return false;  // the journal stays: the next open retries
+    if (!pending.empty()) {
+        std::string list;
+        for (const std::string& r : refused) list += (list.empty() ? "" : "\n") + r;
+        firstError_ = list;
+        return Status::Recorded(list);
+    }
+    // A journal that cannot be removed names files that are all in place:
+    // the next open only removes it.
     under_.Remove(journal);
     under_.SyncFolder(folder_);
-    return true;
+    return {};
 }
 
 RecoveredView::RecoveredView(FileStore& under, const fs::path& journalFolder) : under_(under) {
@@ -345,7 +378,9 @@ std::optional<std::vector<uint8_t>> RecoveredView::ReadPrefix(const fs::path& pa
 }
 
 std::optional<uint64_t> RecoveredView::Size(const fs::path& path) {
-    return under_.Size(Source(path));
+    auto size = under_.Size(Source(path));
+    if (!size) TakeUnderError();
+    return size;
 }
 
 std::unique_ptr<ByteSource> RecoveredView::OpenRead(const fs::path& path) {

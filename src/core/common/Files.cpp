@@ -169,6 +169,13 @@ std::optional<std::vector<uint8_t>> ReadAtMost(FileStore& files, const fs::path&
     return files.ReadPrefix(path, static_cast<size_t>(limit));
 }
 
+Status MakeFolder(FileStore& files, const fs::path& dir) {
+    files.ClearLastError();
+    if (files.MakeDirs(dir)) return {};
+    return Status::IoError(files.LastError().empty() ? "无法建立文件夹：" + PathToUtf8(dir)
+                                                     : files.LastError());
+}
+
 std::string WithCause(const std::string& message, const std::string& cause) {
     if (cause.empty()) return message;
     // A message that ends a sentence puts the cause on a line of its own.

@@ -26,6 +26,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// What a store says of a path that names a pipe, a device or a socket
+// where a file should be.
+inline constexpr const char* kNotARegularFile = "不是普通文件（是管道、设备或套接字）";
+
 // Where the core reads and writes whole files: the port between the
 // station model and the file system. A document carries the store it reads
 // and writes through (PosixFileStore on disk, MemoryFileStore in tests and
@@ -281,10 +285,13 @@ public:
     bool Failed() const { return failed_; }
     const std::string& FirstError() const { return firstError_; }
     bool Empty() const { return staged_.empty(); }
-    // Puts every staged file in place; on failure (including an earlier
-    // failed write) nothing staged remains and the old files stand, unless
-    // a rename failed half way, when the journal stays for the next open.
-    bool CommitAll();
+    // Puts every staged file in place. Before the commit point (the journal
+    // durable) a failure, an earlier failed write included, leaves the old
+    // files standing and nothing staged: an IoError with what the system
+    // said. After it the save has happened: a rename the system still
+    // refuses after a few tries leaves the journal and the staged file for
+    // the next open, and the outcome is Recorded, naming each file refused.
+    Status CommitAll();
     void DiscardAll();
 
 private:
@@ -363,6 +370,11 @@ SaveRecovery RecoverInterruptedSave(FileStore& files, const fs::path& journalFol
 // then says so with the file's name and both sizes.
 std::optional<std::vector<uint8_t>> ReadAtMost(FileStore& files, const fs::path& path,
                                                uint64_t limit, std::string& refused);
+
+// Makes a folder (and its parents) for files to go into; when the system
+// refuses, an IoError naming the folder, so that no file inside it is
+// blamed for it.
+Status MakeFolder(FileStore& files, const fs::path& dir);
 
 // "MESSAGE：CAUSE", or the message alone when there is no cause to tell.
 std::string WithCause(const std::string& message, const std::string& cause);

@@ -58,6 +58,12 @@ public:
         status_ = status;
         return *this;
     }
+    // Drops what was said as information (a command's "done"), keeping
+    // its warnings: for a run whose result was not kept after all.
+    Outcome& WithoutInfo() {
+        std::erase_if(messages_, [](const Message& m) { return !m.warning; });
+        return *this;
+    }
     // Another command's outcome as part of this one: its messages follow
     // these, and a refusal or failure of it is one of this.
     Outcome& Add(Outcome other) {

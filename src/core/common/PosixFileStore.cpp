@@ -104,8 +104,13 @@ std::optional<uint64_t> PosixFileStore::Size(const fs::path& path) {
         SetLastError(errno, path);
         return std::nullopt;
     }
+    if (S_ISDIR(st.st_mode)) {
+        SetLastError(EISDIR, path);
+        return std::nullopt;
+    }
+    // A pipe, a device or a socket: reading one could wait for ever.
     if (!S_ISREG(st.st_mode)) {
-        SetLastError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, path);
+        SetLastError(EINVAL, kNotARegularFile, path);
         return std::nullopt;
     }
     return static_cast<uint64_t>(st.st_size);

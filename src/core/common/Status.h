@@ -17,6 +17,10 @@ public:
         kUnsupported,  // a well-formed input of a kind Velkor does not read
         kIoError,      // a file that could not be read or written
         kChanged,      // a file another program changed since it was read
+        // A save past its commit point (its journal durable) whose files
+        // are not all in place yet: it has happened, and the next open of
+        // the station (or `velkor-cli recover`) puts the rest in place.
+        kRecorded,
     };
 
     Status() = default;  // ok
@@ -26,10 +30,14 @@ public:
     }
     static Status IoError(std::string message) { return {Code::kIoError, std::move(message)}; }
     static Status Changed(std::string message) { return {Code::kChanged, std::move(message)}; }
+    static Status Recorded(std::string message) { return {Code::kRecorded, std::move(message)}; }
 
     bool IsOk() const { return code_ == Code::kOk; }
     explicit operator bool() const { return IsOk(); }
     Code GetCode() const { return code_; }
+    // A save that will appear whole: done, or recorded and left to finish.
+    // Not ok, so that no caller takes it for a finished one unawares.
+    bool Recorded() const { return code_ == Code::kRecorded; }
     const std::string& Message() const { return message_; }
     // The same outcome with `context` before its message (which file, which
     // step), so that a caller names what the callee could not know.

@@ -60,18 +60,25 @@ OutputBatch::~OutputBatch() {
     doc_.batch_ = nullptr;
 }
 
-bool OutputBatch::Commit() {
-    if (!batch_) return !doc_.batch_->Failed();
-    const bool ok = batch_->CommitAll();
-    if (!ok) error_ = batch_->FirstError();
-    return ok;
+Status OutputBatch::Commit(const std::string& failed) {
+    if (!batch_) {
+        if (!doc_.batch_->Failed()) return {};
+        return Status::IoError(WithCause(failed, doc_.batch_->FirstError()));
+    }
+    const Status committed = batch_->CommitAll();
+    if (committed.Recorded()) return Status::Recorded(SaveRecordedMessage(committed.Message()));
+    if (!committed) return Status::IoError(WithCause(failed, committed.Message()));
+    return {};
 }
 
 bool OutputBatch::Failed() const { return (batch_ ? batch_.get() : doc_.batch_)->Failed(); }
 
 std::string OutputBatch::Error() const {
-    if (!error_.empty()) return error_;
     return (batch_ ? batch_.get() : doc_.batch_)->FirstError();
+}
+
+std::string SaveRecordedMessage(const std::string& refused) {
+    return std::string(kMsgSaveRecorded) + "\n" + refused + "\n" + kMsgSaveRecordedHow;
 }
 
 void CVelkorDoc::MakeFolders(const StationDir& dir) {
@@ -366,14 +373,15 @@ Status CVelkorDoc::OnSaveDocument(const fs::path& given, IfChanged ifChanged) {
     // A reminder only: both answers go on with the save.
     (void)ui_->AskYesNo(kVersionQuestion);
     MessageBatch messages(*ui_);
-    if (Status written = WriteStation(path); !written) return written;
+    const Status written = WriteStation(path);
+    if (!written && !written.Recorded()) return written;
     tableTroubles.clear();
     if (!sameFile) readOnly_ = false;
     path_ = path;
     modified_ = false;
     diskStamp_ = StampOnDisk(path);
     history_.MarkSavePoint();
-    return {};
+    return written;
 }
 
 namespace {
@@ -396,7 +404,16 @@ Status CVelkorDoc::SaveCopy(const fs::path& given) {
         ~Restore() { ui = user; }
     } restore{ui_, ui_};
     ui_ = &quiet;
+    // A document open only to read writes its copy straight to disk.
+    struct Writable {
+        FileStore*& files;
+        FileStore* was;
+        ~Writable() { files = was; }
+    } writable{files_, files_};
+    if (view_ && files_ == view_.get()) files_ = baseFiles_;
     const Status written = WriteStation(path);
+    // A copy is read back at once: one that is not all in place has failed.
+    if (written.Recorded()) return Status::IoError(written.Message());
     if (!written && !quiet.first.empty()) return Status::IoError(quiet.first);
     return written;
 }
@@ -452,13 +469,17 @@ Status CVelkorDoc::WriteStation(const fs::path& path) {
     if (!Files().WriteAtomic(dir.CompanionFile(), companion)) {
         return Fail(WithCause(kMsgCompanionFailed, batch.Error()));
     }
-    if (!Files().WriteAtomic(path, station) || !batch.Commit()) {
+    if (!Files().WriteAtomic(path, station)) {
         return Fail(WithCause(kMsgSaveFailed, batch.Error()));
     }
+    const Status committed = batch.Commit(kMsgSaveFailed);
+    if (!committed && !committed.Recorded()) return Fail(committed.Message());
     for (const std::string& name : kept) {
         ui_->Info("损坏的表文件已另存为 " + name + "。");
     }
-    return {};
+    // Recorded: the save has happened, and says what is left to finish.
+    if (committed.Recorded()) ui_->Warning(committed.Message());
+    return committed;
 }
 
 std::vector<uint8_t> CVelkorDoc::Snapshot(CADGraphic& obj) const {

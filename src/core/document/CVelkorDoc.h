@@ -25,6 +25,11 @@ class CVelkorDoc;
 inline constexpr const char* kMsgBadFormat = "意外的文件格式。";
 inline constexpr const char* kMsgOpenFailed = "打开文档失败。";
 inline constexpr const char* kMsgSaveFailed = "保存文档失败。";
+inline constexpr const char* kMsgSaveRecorded =
+    "已保存，但系统暂时不让以下文件放到位，这次保存还没有全部完成：";
+inline constexpr const char* kMsgSaveRecordedHow =
+    "新的文件已记录在车站文件夹中；解决上述问题后再打开车站（或运行 velkor-cli "
+    "recover）即可完成这次保存。请勿重做这次操作。";
 inline constexpr const char* kMsgCompanionFailed = "打开二进制文件失败";
 inline constexpr const char* kMsgStationFileOnly =
     "保存文档失败。\n这个车站只读取了车站文件，没有读取表文件，保存会用空表替换它们，已取消保存。";
@@ -83,7 +88,10 @@ public:
     void OpenOnlyToRead() { onlyToRead_ = true; }
     Status OnOpenDocument(const fs::path& path, OpenParts parts = OpenParts::Everything);
     // Writes the station to `path`. On failure the user has been told and the
-    // previous station file and companion file are as they were.
+    // previous station file and companion file are as they were. A save the
+    // system kept from finishing after its commit point is Recorded (told):
+    // it has happened, the document is saved, and the next open puts the
+    // files left over in place.
     //
     // A save over the station this document was read from holds the folder
     // for one writer at a time (StationLock) and first looks whether
@@ -174,7 +182,8 @@ public:
     // Writes the station with its table files to `path` (a recovery copy)
     // without asking, without telling, and without making it the
     // document's file: the document stays as changed as it was. On failure
-    // the status says what went wrong.
+    // the status says what went wrong. A document open only to read makes
+    // copies too (a release of a station it must not change).
     Status SaveCopy(const fs::path& path);
     // Makes `path` the document's file and the document changed: a station
     // recovered from a copy is saved where it came from.
@@ -306,18 +315,25 @@ public:
     OutputBatch(const OutputBatch&) = delete;
     OutputBatch& operator=(const OutputBatch&) = delete;
 
-    // True when every file is in place (a joined batch: when nothing failed
-    // so far). On failure Error() says what the system said, with the file.
-    bool Commit();
+    // Ok when every file is in place (a joined batch: when nothing failed
+    // so far). A failure before the commit point is an IoError, `failed`
+    // with what the system said and the file: nothing was changed. A save
+    // past it that the system kept from finishing is Recorded, with the
+    // files refused and how it will be completed.
+    Status Commit(const std::string& failed);
     bool Failed() const;
+    // The first failure so far, as the system said it.
     std::string Error() const;
 
 private:
     CVelkorDoc& doc_;
     std::unique_ptr<FileBatch> batch_;  // none when joined to an outer batch
     FileStore* previous_ = nullptr;
-    std::string error_;
 };
+
+// What a Recorded save says: the files the system refused, one a line,
+// between the fact and what completes it.
+std::string SaveRecordedMessage(const std::string& refused);
 
 // One change of a station, begun when made and committed once complete:
 // the only way a change other than placing or deleting becomes unsaved.

@@ -245,7 +245,10 @@ namespace {
 // The text views of a step: each file in order until one exists already.
 void WriteTextViews(CVelkorDoc& doc, const fs::path& dir, const std::vector<CheckSheet>& sheets,
                     const char* existsMessage, Outcome& out) {
-    doc.Files().MakeDirs(dir);
+    if (const Status s = MakeFolder(doc.Files(), dir); !s) {
+        out.Fail(Status::IoError(WithCause(kMsgChecksFailed, s.Message())));
+        return;
+    }
     for (const CheckSheet& s : sheets) {
         const fs::path file = dir / PathFromUtf8(s.name + ".txt");
         if (doc.Files().Size(file)) {
@@ -265,7 +268,8 @@ Outcome GenerateCheckFiles(CVelkorDoc& doc) {
     const fs::path textDir = dir / "textView";
     // The workbooks and text views of one run go in place together.
     OutputBatch batch(doc);
-    doc.Files().MakeDirs(dir);
+    if (const Status s = MakeFolder(doc.Files(), dir); !s)
+        return Outcome::Failed(Status::IoError(WithCause(kMsgChecksFailed, s.Message())));
     Outcome out;
     const auto workbook = [&](const std::vector<CheckSheet>& sheets, const char* name) {
         const Status s = WriteCheckWorkbook(sheets, dir / PathFromUtf8(name), doc.Files());
@@ -279,9 +283,7 @@ Outcome GenerateCheckFiles(CVelkorDoc& doc) {
     workbook(siemens, "西门子信息表.xls");
     WriteTextViews(doc, textDir, siemens, kMsgSiemensTextExists, out);
     if (!out) return out;  // nothing of this run is kept
-    if (!batch.Commit()) {
-        return out.Fail(Status::IoError(WithCause(kMsgChecksFailed, batch.Error())));
-    }
+    if (const Status s = batch.Commit(kMsgChecksFailed); !s) return out.Fail(s);
     return std::move(out.Info(kMsgChecksDone));
 }
 

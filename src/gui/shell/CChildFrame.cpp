@@ -56,7 +56,8 @@ bool CChildFrame::Save() {
         }
         saved = doc_->OnSaveDocument(doc_->PathName(), CVelkorDoc::IfChanged::Overwrite);
     }
-    if (!saved) return false;
+    // A recorded save has happened (the document said what is left to do).
+    if (!saved && !saved.Recorded()) return false;
     if (saved_) saved_();
     return true;
 }
@@ -67,7 +68,7 @@ bool CChildFrame::SaveAs() {
     fs::path path = PathFromUtf8(*chosen);
     if (path.extension() != ".lcp") path += ".lcp";
     const bool elsewhere = path != doc_->PathName();
-    if (!doc_->OnSaveDocument(path)) return false;
+    if (const Status saved = doc_->OnSaveDocument(path); !saved && !saved.Recorded()) return false;
     // The window now has the new file open; the old one is free.
     if (elsewhere) mark_ = OpenMark::Claim(path);
     if (saved_) saved_();

@@ -6,6 +6,7 @@
 #include "common/Files.h"
 #include "demo/DemoStation.h"
 #include "document/CVelkorDoc.h"
+#include "iotables/Generators.h"
 #include "siemens/ElementTable.h"
 #include "support/FullDisk.h"
 #include "support/ScriptedInteraction.h"
@@ -59,6 +60,62 @@ TEST(RunAndSave, ACommandsOutputAndTheSaveGoInPlaceTogether) {
             EXPECT_TRUE(disk.files == before);
         }
     }
+}
+
+// Files in memory where the system refuses to rename over the files
+// `refuses` names (held by another program, a folder turned read-only).
+struct RefusingRenames : MemoryFileStore {
+    std::function<bool(const fs::path&)> refuses;
+    bool Rename(const fs::path& from, const fs::path& to) override {
+        if (!refuses || !refuses(to)) return MemoryFileStore::Rename(from, to);
+        SetLastError(EBUSY, to);
+        return false;
+    }
+};
+
+// Past the commit point a save has happened: a file the system will not
+// let into place is not a failure that a second run would repeat, but a
+// save recorded for the next open to finish, said as such.
+TEST(RunAndSave, ASaveTheSystemKeepsFromFinishingIsRecordedNotFailed) {
+    RefusingRenames disk;
+    ScriptedInteraction ui;
+    CVelkorDoc doc(ui, disk);
+    doc.OnNewDocument();
+    BuildDemoStation(doc, {});
+    const fs::path station = VELKOR_MEMORY_ROOT "/st/Demo.lcp";
+    ASSERT_TRUE(doc.OnSaveDocument(station));
+    const fs::path workbook = fs::path(VELKOR_MEMORY_ROOT "/st") / PathFromUtf8(kElementWorkbook);
+    disk.refuses = [&](const fs::path& p) { return p == workbook; };
+    const Outcome outcome = RunAndSave(doc, ui, FindCommand(cmd::kElementTable)->run);
+    EXPECT_TRUE(outcome.GetStatus().Recorded());
+    ASSERT_FALSE(outcome.Messages().empty());
+    const std::string& said = outcome.Messages().back().text;
+    EXPECT_EQ(said, SaveRecordedMessage(SystemErrorText(EBUSY) + "：" + PathToUtf8(workbook)));
+    EXPECT_EQ(said.find(kMsgSaveFailed), std::string::npos);
+    EXPECT_TRUE(disk.files.count(fs::path(VELKOR_MEMORY_ROOT "/st") / kJournalName));
+    EXPECT_FALSE(disk.files.count(workbook));
+
+    // Once the system lets go, the next open puts the workbook in place.
+    disk.refuses = nullptr;
+    CVelkorDoc next(ui, disk);
+    ASSERT_TRUE(next.OnOpenDocument(station));
+    EXPECT_TRUE(disk.files.count(workbook));
+    EXPECT_FALSE(disk.files.count(fs::path(VELKOR_MEMORY_ROOT "/st") / kJournalName));
+}
+
+// A run whose save fails does not also say that it was done.
+TEST(RunAndSave, AFailedSaveIsNotAlsoCalledDone) {
+    FullDisk disk;
+    ScriptedInteraction ui;
+    CVelkorDoc doc(ui, disk);
+    doc.OnNewDocument();
+    BuildDemoStation(doc, {.objects = 0, .seed = 1, .tables = true});
+    ASSERT_TRUE(doc.OnSaveDocument(VELKOR_MEMORY_ROOT "/st/Demo.lcp"));
+    disk.refuses = [](const fs::path& p) { return p.filename() == "Demo.lcp"; };
+    ui.answers = {true};
+    const Outcome outcome = RunAndSave(doc, ui, FindCommand(cmd::kReadInputBoard)->run);
+    EXPECT_EQ(outcome.GetKind(), Outcome::Kind::kFailed);
+    for (const Outcome::Message& m : outcome.Messages()) EXPECT_NE(m.text, kMsgTransferDone);
 }
 
 // A command that is not done is not saved.

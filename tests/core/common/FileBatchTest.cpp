@@ -166,6 +166,42 @@ public:
     }
 };
 
+// After the commit point a rename the system refuses is tried again: one
+// refused for a moment goes in place with the rest; one still refused is
+// left staged with the journal, and the save is Recorded, not failed: the
+// folder reads as the new station and the next open completes it.
+TEST_F(FileBatchTest, ARenameRefusedAfterTheCommitPointIsTriedAgainThenRecorded) {
+    for (const int refusals : {1, 1000}) {
+        SCOPED_TRACE(refusals);
+        SetUp();
+        RefusingStore refusing;
+        int left = refusals;
+        refusing.refuses = [&](const fs::path& p) {
+            return p.filename() == "Switch.le" && left-- > 0;
+        };
+        FileBatch batch(refusing, dir.Path());
+        StageAll(batch);
+        const Status committed = batch.CommitAll();
+        if (refusals == 1) {
+            EXPECT_TRUE(committed) << committed.Message();
+            EXPECT_EQ(Generation(), 2);
+            EXPECT_TRUE(Leftovers(dir.Path()).empty());
+            continue;
+        }
+        EXPECT_TRUE(committed.Recorded());
+        EXPECT_EQ(committed.Message(),
+                  SystemErrorText(EACCES) + "：" + PathToUtf8(dir.Path() / "x86" / "Switch.le"));
+        EXPECT_EQ(Leftovers(dir.Path()).size(), 2u);  // the journal and Switch.le's new bytes
+        SystemFileStore disk;
+        RecoveredView view(disk, dir.Path());
+        EXPECT_EQ(view.Read(dir.Path() / "x86" / "Switch.le"), std::vector<uint8_t>{14});
+        const SaveRecovery r = RecoverInterruptedSave(disk, dir.Path(), Folders());
+        EXPECT_EQ(r.kind, SaveRecovery::Kind::kFinished);
+        EXPECT_EQ(Generation(), 2);
+        EXPECT_TRUE(Leftovers(dir.Path()).empty());
+    }
+}
+
 // A recovery that the system refuses, wholly or in part, finishes what it
 // can and keeps the journal and the staged files (the only copy of the new
 // ones): the next try, once the system allows it, finishes the save, and

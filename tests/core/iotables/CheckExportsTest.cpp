@@ -138,6 +138,30 @@ TEST_F(CheckFiles, StationRowsLogicSheetAndASecondRun) {
     EXPECT_NE(ReadBytes(Out("IO信息输入表.xls")), workbook);
 }
 
+// A folder the system will not make (a read-only station folder) is named
+// as what failed, instead of a workbook that could not be written in it.
+TEST(CheckFilesFolder, AFolderThatCannotBeMadeIsWhatTheFailureNames) {
+    struct NoFolders : MemoryFileStore {
+        bool MakeDirs(const fs::path& dir) override {
+            if (dir.filename() != "CheckIOExcel" && dir.filename() != "textView") return true;
+            SetLastError(EROFS, dir);
+            return false;
+        }
+    } disk;
+    ScriptedInteraction ui;
+    CVelkorDoc doc(ui, disk);
+    doc.OnNewDocument();
+    const fs::path station = VELKOR_MEMORY_ROOT "/st/S.lcp";
+    ASSERT_TRUE(doc.OnSaveDocument(station));
+    const auto before = disk.files;
+    const Outcome out = GenerateCheckFiles(doc);
+    EXPECT_EQ(out.GetKind(), Outcome::Kind::kFailed);
+    EXPECT_EQ(out.GetStatus().Message(), std::string(kMsgChecksFailed) + "：" +
+                                             SystemErrorText(EROFS) + "：" +
+                                             PathToUtf8(station.parent_path() / "CheckIOExcel"));
+    EXPECT_TRUE(disk.files == before);
+}
+
 // What a workbook should hold, walked from the tables and the drawing here:
 // sheet, row, column → text.
 using Cells = std::map<std::tuple<std::string, uint32_t, uint32_t>, std::string>;
