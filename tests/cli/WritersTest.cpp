@@ -115,7 +115,10 @@ TEST(Writers, ASaveOverAStationAnotherProgramSavedSinceItWasReadIsRefused) {
     // returns the same status; nothing is written either way.
     const Status refused = doc.OnSaveDocument(station);
     EXPECT_EQ(refused.GetCode(), Status::Code::kChanged);
-    const std::string expected = kMsgChangedOnDisk + PathToUtf8(station);
+    // The files it changed are named: the station file and its companion
+    // (the tables it wrote again hold the same bytes).
+    const std::string expected =
+        kMsgChangedOnDisk + PathToUtf8(station) + "\n" + kMsgChangedFiles + "Demo.lcp、LCPData.lcp";
     EXPECT_EQ(refused.Message(), expected);
     EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{expected});
     const Status reported = doc.OnSaveDocument(station, CVelkorDoc::IfChanged::Report);
@@ -131,7 +134,10 @@ TEST(Writers, ASaveOverAStationAnotherProgramSavedSinceItWasReadIsRefused) {
     // Overwriting is asked for; afterwards the document matches the disk.
     CVelkorDoc again(ui);
     ASSERT_TRUE(again.OnOpenDocument(station));
-    ASSERT_EQ(Cli({"resave", PathToUtf8(station)}).code, 0);
+    ASSERT_EQ(Cli({"props", PathToUtf8(station), "0", "--set", "名称=YYY", "--group", "设备信息",
+                   "--save"})
+                  .code,
+              0);
     EXPECT_FALSE(again.UnchangedOnDisk());
     ASSERT_TRUE(again.OnSaveDocument(station, CVelkorDoc::IfChanged::Overwrite));
     EXPECT_TRUE(again.UnchangedOnDisk());

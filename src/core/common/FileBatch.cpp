@@ -2,6 +2,7 @@
 // recovery of a save that was interrupted, and the view of a folder as that
 // recovery would leave it.
 #include "common/Files.h"
+#include "common/Xxh64.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,44 +24,6 @@ constexpr const char* kJournalHeader = "velkor-journal 1";
 constexpr std::chrono::milliseconds kRetryPauses[] = {
     std::chrono::milliseconds(50), std::chrono::milliseconds(150), std::chrono::milliseconds(300),
     std::chrono::milliseconds(-1)};
-
-// Journal lines are tab-separated; a name keeps its tabs, line breaks and
-// percent signs as %09, %0A, %0D and %25.
-std::string Escape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '%':
-                out += "%25";
-                break;
-            case '\t':
-                out += "%09";
-                break;
-            case '\n':
-                out += "%0A";
-                break;
-            case '\r':
-                out += "%0D";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-std::string Unescape(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size()) {
-            out += static_cast<char>(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
 
 // A journal names each file by its place under the journal's folder, with
 // '/' between folders whatever the system (a station on a shared folder may
@@ -97,8 +60,9 @@ Journal ParseJournal(const fs::path& folder, const std::vector<uint8_t>& bytes) 
         } else if (line.rfind("file\t", 0) == 0) {
             const size_t tab = line.find('\t', 5);
             if (tab == std::string::npos) return j;
-            const fs::path target = FromJournalName(folder, Unescape(line.substr(5, tab - 5)));
-            fs::path temp = target.parent_path() / PathFromUtf8(Unescape(line.substr(tab + 1)));
+            const fs::path target = FromJournalName(folder, UnescapeField(line.substr(5, tab - 5)));
+            fs::path temp =
+                target.parent_path() / PathFromUtf8(UnescapeField(line.substr(tab + 1)));
             j.files.push_back({target, temp});
         } else if (line.rfind("end\t", 0) == 0) {
             j.complete = std::strtoul(line.c_str() + 4, nullptr, 10) == j.files.size();
@@ -178,7 +142,16 @@ std::optional<FileStore::Staged> FileBatch::Stage(const fs::path& path,
         staged_.erase(old);
     }
     staged_.push_back(*staged);
+    written_[path] = {path, bytes.size(), Xxh64Hex(bytes), ++sequence_};
     return staged;
+}
+
+std::vector<FileBatch::Written> FileBatch::WrittenSince(uint64_t mark) const {
+    std::vector<Written> out;
+    for (const auto& [target, w] : written_) {
+        if (w.sequence > mark) out.push_back(w);
+    }
+    return out;
 }
 
 std::optional<FileStore::Staged> FileBatch::StageCopy(const fs::path& from, const fs::path& to) {
@@ -189,6 +162,7 @@ std::optional<FileStore::Staged> FileBatch::StageCopy(const fs::path& from, cons
         return std::nullopt;
     }
     staged_.push_back(*staged);
+    written_[to] = {to, 0, {}, ++sequence_};
     return staged;
 }
 
@@ -199,6 +173,7 @@ void FileBatch::Discard(const Staged& staged) {
                            [&](const Staged& s) { return s.temp == staged.temp; });
     if (it == staged_.end()) return;
     under_.Discard(*it);
+    written_.erase(it->target);
     staged_.erase(it);
 }
 
@@ -240,7 +215,10 @@ std::vector<fs::path> FileBatch::List(const fs::path& folder) {
 bool FileBatch::RemoveTree(const fs::path& path) { return under_.RemoveTree(path); }
 
 void FileBatch::DiscardAll() {
-    for (const Staged& s : staged_) under_.Discard(s);
+    for (const Staged& s : staged_) {
+        under_.Discard(s);
+        written_.erase(s.target);
+    }
     staged_.clear();
 }
 
@@ -262,8 +240,8 @@ Status FileBatch::CommitAll() {
         std::to_string(CurrentProcessId()) + "\t" + ProcessStartMark(CurrentProcessId());
     std::string text = std::string(kJournalHeader) + "\npid\t" + self + "\n";
     for (const Staged& s : staged_) {
-        text += "file\t" + Escape(JournalName(folder_, s.target)) + "\t" +
-                Escape(PathToUtf8(s.temp.filename())) + "\n";
+        text += "file\t" + EscapeField(JournalName(folder_, s.target)) + "\t" +
+                EscapeField(PathToUtf8(s.temp.filename())) + "\n";
     }
     text += "end\t" + std::to_string(staged_.size()) + "\n";
     const fs::path journal = folder_ / kJournalName;

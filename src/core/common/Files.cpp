@@ -176,6 +176,42 @@ Status MakeFolder(FileStore& files, const fs::path& dir) {
                                                      : files.LastError());
 }
 
+std::string EscapeField(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+            case '%':
+                out += "%25";
+                break;
+            case '\t':
+                out += "%09";
+                break;
+            case '\n':
+                out += "%0A";
+                break;
+            case '\r':
+                out += "%0D";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string UnescapeField(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            out += static_cast<char>(std::strtol(s.substr(i + 1, 2).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
 std::string WithCause(const std::string& message, const std::string& cause) {
     if (cause.empty()) return message;
     // A message that ends a sentence puts the cause on a line of its own.

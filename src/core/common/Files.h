@@ -243,6 +243,48 @@ private:
     }
 };
 
+// A store that hands every call to another: derive from it and override
+// what differs (a test's refusing store, a log of what is read). The last
+// error of the store beneath is taken as this one's after every call.
+class FileStoreWrapper : public FileStore {
+public:
+    explicit FileStoreWrapper(FileStore& under) : under_(under) {}
+
+    std::optional<std::vector<uint8_t>> Read(const fs::path& path) override;
+    std::optional<std::vector<uint8_t>> ReadPrefix(const fs::path& path, size_t limit) override;
+    std::optional<uint64_t> Size(const fs::path& path) override;
+    std::unique_ptr<ByteSource> OpenRead(const fs::path& path) override;
+    // WriteAtomic is FileStore's own: this store's Stage and Commit.
+    std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) override;
+    bool Commit(const Staged& staged) override;
+    void Discard(const Staged& staged) override;
+    bool MakeDirs(const fs::path& dir) override;
+    size_t RemoveStaleTemporaries(const fs::path& folder) override;
+    std::optional<Staged> StageCopy(const fs::path& from, const fs::path& to) override;
+    bool Rename(const fs::path& from, const fs::path& to) override;
+    bool Remove(const fs::path& path) override;
+    void SyncFolder(const fs::path& folder) override;
+    Entry What(const fs::path& path) override;
+    std::vector<fs::path> List(const fs::path& folder) override;
+    bool RemoveTree(const fs::path& path) override;
+    std::string Stamp(const fs::path& path) override;
+    std::optional<int64_t> ModifiedTime(const fs::path& path) override;
+    std::optional<StationLock> LockStation(const fs::path& folder, std::string& refusal) override;
+
+protected:
+    FileStore& Under() { return under_; }
+    // The store beneath's last error as this one's.
+    void TakeUnderError();
+
+private:
+    template <typename R>
+    R Took(R result) {
+        TakeUnderError();
+        return result;
+    }
+    FileStore& under_;
+};
+
 // The name of the journal a batch keeps in its folder while it renames.
 inline constexpr const char* kJournalName = "velkor-save.journal";
 
@@ -281,6 +323,20 @@ public:
     std::vector<fs::path> List(const fs::path& folder) override;
     bool RemoveTree(const fs::path& path) override;
 
+    // What the batch knows of a file it wrote: its bytes' size and hash
+    // (Xxh64Hex). A copy (StageCopy) has no hash.
+    struct Written {
+        fs::path target;
+        uint64_t size = 0;
+        std::string hash;
+        uint64_t sequence = 0;  // in the order staged
+    };
+    // The count of files staged so far: a mark for WrittenSince.
+    uint64_t Sequence() const { return sequence_; }
+    // The files staged after the mark and still part of the batch (kept
+    // after CommitAll), in target order.
+    std::vector<Written> WrittenSince(uint64_t mark) const;
+
     // Whether a file of the batch could not be staged; its first failure.
     bool Failed() const { return failed_; }
     const std::string& FirstError() const { return firstError_; }
@@ -303,6 +359,8 @@ private:
     FileStore& under_;
     fs::path folder_;
     std::vector<Staged> staged_;
+    std::map<fs::path, Written> written_;
+    uint64_t sequence_ = 0;
     bool failed_ = false;
     std::string firstError_;
 };
@@ -333,6 +391,11 @@ public:
     Entry What(const fs::path& path) override;
     std::vector<fs::path> List(const fs::path& folder) override;
     bool RemoveTree(const fs::path& path) override;
+    // Those of the file that holds what `path` will hold.
+    std::string Stamp(const fs::path& path) override { return under_.Stamp(Source(path)); }
+    std::optional<int64_t> ModifiedTime(const fs::path& path) override {
+        return under_.ModifiedTime(Source(path));
+    }
 
 private:
     // The file that holds what `path` will hold.
@@ -375,6 +438,11 @@ std::optional<std::vector<uint8_t>> ReadAtMost(FileStore& files, const fs::path&
 // refuses, an IoError naming the folder, so that no file inside it is
 // blamed for it.
 Status MakeFolder(FileStore& files, const fs::path& dir);
+
+// A name in a line of tab-separated fields (a journal, a save record)
+// keeps its tabs, line breaks and percent signs as %09, %0A, %0D and %25.
+std::string EscapeField(const std::string& s);
+std::string UnescapeField(const std::string& s);
 
 // "MESSAGE：CAUSE", or the message alone when there is no cause to tell.
 std::string WithCause(const std::string& message, const std::string& cause);

@@ -34,7 +34,9 @@ CVelkorDoc::~CVelkorDoc() = default;
 
 void CVelkorDoc::OnNewDocument() {
     stationFileOnly_ = false;
-    diskStamp_.reset();
+    seen_.reset();
+    written_.clear();
+    unlikeLastSave_.clear();
     SetObjects({});
     modified_ = false;
     history_.Clear();
@@ -148,6 +150,15 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     }
     // The station file first: a file that is no station (a companion file,
     // anything else) is one message, and nothing is read or made beside it.
+    // Every file is stamped as it is first read: a change made after that
+    // is one this document did not see, which its save must not overwrite.
+    StampingReader stamping(*files_);
+    struct Reading {
+        FileStore*& files;
+        FileStore* was;
+        ~Reading() { files = was; }
+    } reading{files_, files_};
+    files_ = &stamping;
     std::string refused;
     files_->ClearLastError();
     const auto size = StationFileSize(path, refused);
@@ -177,7 +188,7 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     if (parts == OpenParts::StationFileOnly) {
         stationFileOnly_ = true;
         modified_ = false;
-        diskStamp_ = StampOnDisk(path);
+        seen_ = std::move(stamping.seen);
         return {};
     }
     // Opening only reads: the station's folders are made when it is saved.
@@ -186,17 +197,41 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     // that they are missing, as it is saved without them.
     RunTableFiles(dir, false);
     modified_ = false;
-    diskStamp_ = StampOnDisk(path);
+    // The files a save writes without reading them (the companion, the
+    // big-endian copies) are stamped too: all the files in the station's
+    // own folders.
+    stamping.See(dir.CompanionFile());
+    for (const fs::path& folder : {dir.X86(), dir.Ppc(), dir.X86Atp(), dir.PpcAtp()}) {
+        for (const fs::path& file : reading.was->List(folder)) {
+            if (reading.was->IsFile(file)) stamping.See(file);
+        }
+    }
+    seen_ = std::move(stamping.seen);
+    // A folder whose files are not those its last save wrote is told, with
+    // the files, and opens all the same: the designer decides.
+    // A table file already said to be missing or damaged is not said twice.
+    std::vector<fs::path> told;
+    for (const TableTrouble& t : tableTroubles) told.push_back(t.file);
+    unlikeLastSave_ = FilesUnlikeLastSave(*reading.was, path, *seen_, told);
+    if (!unlikeLastSave_.empty()) ui_->Warning(UnlikeLastSaveMessage(unlikeLastSave_));
     return {};
 }
 
-std::string CVelkorDoc::StampOnDisk(const fs::path& station) const {
-    return baseFiles_->Stamp(station) + "|" +
-           baseFiles_->Stamp(StationDir::ForStationFile(station).CompanionFile());
+std::vector<std::string> CVelkorDoc::ChangedOnDisk() const {
+    if (!seen_ || path_.empty()) return {};
+    return ChangedSinceSeen(*baseFiles_, *seen_, Directory().root);
 }
 
-bool CVelkorDoc::UnchangedOnDisk() const {
-    return !diskStamp_ || path_.empty() || StampOnDisk(path_) == *diskStamp_;
+void CVelkorDoc::SeeSaved(const fs::path& path, bool sameFile) {
+    SeenFiles seen;
+    if (sameFile && seen_) seen = std::move(*seen_);
+    for (auto& [file, was] : seen) was.stamp = baseFiles_->Stamp(file);
+    for (const FileBatch::Written& w : written_) {
+        if (w.hash.empty()) continue;
+        seen[w.target] = {baseFiles_->Stamp(w.target), w.hash};
+    }
+    seen[path].stamp = baseFiles_->Stamp(path);
+    seen_ = std::move(seen);
 }
 
 Status CVelkorDoc::RecoverInterrupted(const StationDir& dir) {
@@ -365,8 +400,12 @@ Status CVelkorDoc::OnSaveDocument(const fs::path& given, IfChanged ifChanged) {
         ui_->Warning(refusal);
         return Status::IoError(refusal);
     }
-    if (sameFile && ifChanged != IfChanged::Overwrite && !UnchangedOnDisk()) {
-        const std::string message = kMsgChangedOnDisk + PathToUtf8(path);
+    if (const auto changed = sameFile && ifChanged != IfChanged::Overwrite
+                                 ? ChangedOnDisk()
+                                 : std::vector<std::string>{};
+        !changed.empty()) {
+        std::string message = kMsgChangedOnDisk + PathToUtf8(path) + "\n" + kMsgChangedFiles;
+        for (size_t i = 0; i < changed.size(); ++i) message += (i ? "、" : "") + changed[i];
         if (ifChanged == IfChanged::Refuse) ui_->Warning(message);
         return Status::Changed(message);
     }
@@ -377,9 +416,10 @@ Status CVelkorDoc::OnSaveDocument(const fs::path& given, IfChanged ifChanged) {
     if (!written && !written.Recorded()) return written;
     tableTroubles.clear();
     if (!sameFile) readOnly_ = false;
+    SeeSaved(path, sameFile);
     path_ = path;
     modified_ = false;
-    diskStamp_ = StampOnDisk(path);
+    unlikeLastSave_.clear();
     history_.MarkSavePoint();
     return written;
 }
@@ -446,6 +486,7 @@ Status CVelkorDoc::WriteStation(const fs::path& path) {
     // Every file of the save is staged before the first one replaces its
     // predecessor; a failure anywhere leaves the previous station whole.
     OutputBatch batch(*this, dir.root);
+    const uint64_t mark = batch_->Sequence();
     MakeFolders(dir);
     // A damaged table file is kept beside the one that replaces it.
     std::vector<std::string> kept;
@@ -470,6 +511,14 @@ Status CVelkorDoc::WriteStation(const fs::path& path) {
         return Fail(WithCause(kMsgCompanionFailed, batch.Error()));
     }
     if (!Files().WriteAtomic(path, station)) {
+        return Fail(WithCause(kMsgSaveFailed, batch.Error()));
+    }
+    // What this save wrote, recorded beside it and put in place with it.
+    written_ = batch_->WrittenSince(mark);
+    const std::string record = FormatSaveRecord(path, written_);
+    if (!Files().WriteAtomic(
+            dir.root / kSaveRecordName,
+            std::span(reinterpret_cast<const uint8_t*>(record.data()), record.size()))) {
         return Fail(WithCause(kMsgSaveFailed, batch.Error()));
     }
     const Status committed = batch.Commit(kMsgSaveFailed);

@@ -13,6 +13,7 @@
 #include "common/Status.h"
 #include "devices/CADGraphic.h"
 #include "document/EditHistory.h"
+#include "document/SaveRecord.h"
 #include "document/Settings.h"
 #include "tables/CodeTables.h"
 #include "tables/IoTables.h"
@@ -35,6 +36,8 @@ inline constexpr const char* kMsgStationFileOnly =
     "保存文档失败。\n这个车站只读取了车站文件，没有读取表文件，保存会用空表替换它们，已取消保存。";
 inline constexpr const char* kMsgChangedOnDisk =
     "车站在打开之后已被另一个程序保存，保存会覆盖那些更改：";
+inline constexpr const char* kMsgChangedFiles = "已更改的文件：";
+
 inline constexpr const char* kMsgReadOnly =
     "这个车站以只读方式打开，不保存到原来的文件：请用“另存为”保存到另一个文件。";
 inline constexpr const char* kMsgNotSavedPlaced =
@@ -102,8 +105,14 @@ public:
     enum class IfChanged { Refuse, Report, Overwrite };
     Status OnSaveDocument(const fs::path& path, IfChanged ifChanged = IfChanged::Refuse);
     // Whether the station on disk is still what this document read or last
-    // saved (always true for a document of no file).
-    bool UnchangedOnDisk() const;
+    // saved, every file of it (always true for a document of no file).
+    bool UnchangedOnDisk() const { return ChangedOnDisk().empty(); }
+    // The files that changed since, by their names in the station's folder.
+    std::vector<std::string> ChangedOnDisk() const;
+    // The files the open found unlike what the station's last save wrote
+    // (each with why), said to the user then: a station whose files come
+    // from different saves, or that another program changed.
+    const std::vector<std::string>& UnlikeLastSave() const { return unlikeLastSave_; }
     // Read-only: the document may change, but is never saved over the file
     // it was read from (another program has it open); a save elsewhere
     // makes it that file's document.
@@ -192,7 +201,7 @@ public:
         modified_ = true;
         // What is on disk there was not read by this document: saving
         // over it is what adopting means.
-        diskStamp_.reset();
+        seen_.reset();
     }
 
     const fs::path& PathName() const { return path_; }
@@ -288,11 +297,16 @@ private:
     uint64_t revision_ = 0;
     bool stationFileOnly_ = false;  // opened without its tables
     bool readOnly_ = false;
-    // The station on disk as this document read or last saved it
-    // (FileStore::Stamp of the station file and its companion); nothing
-    // when the document has no file on disk to compare.
-    std::optional<std::string> diskStamp_;
-    std::string StampOnDisk(const fs::path& station) const;
+    // Every file of the station on disk as this document read or last
+    // saved it, stamped when first read; nothing when the document has no
+    // file on disk to compare.
+    std::optional<SeenFiles> seen_;
+    // The files the last WriteStation wrote, for what it saw.
+    std::vector<FileBatch::Written> written_;
+    // The files found unlike the last save's record when the station was read.
+    std::vector<std::string> unlikeLastSave_;
+    // The files written and those seen before, stamped as they are now.
+    void SeeSaved(const fs::path& path, bool sameFile);
     EditHistory history_;
     std::function<void()> objectsReplaced_;
     fs::path path_;

@@ -39,6 +39,8 @@ Outcome TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes,
 // continuity message, which does not stop it) or "(^_^)". Done when the
 // tables are sound (no fault at all), else refused with the faults said.
 Outcome ValidateInputTables(CVelkorDoc& doc);
+// The fault of a file the open found unlike the station's last save.
+inline constexpr const char* kMsgFileUnlikeLastSave = "车站文件与上次保存时写下的不同：";
 
 // One fault that "校验数据" finds: its message as the message box says it,
 // the row it concerns and the row it conflicts with (input-table index and

@@ -155,6 +155,14 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
         }
         return;
     }
+    // Files that are not those the station's last save wrote: the tables
+    // may come from different saves, and nothing read from them is sure.
+    if (!doc.UnlikeLastSave().empty()) {
+        for (const std::string& file : doc.UnlikeLastSave()) {
+            fault({kMsgFileUnlikeLastSave + file, std::nullopt, std::nullopt, true});
+        }
+        return;
+    }
 
     // 1. Continuity: the plain integers, so 0xFFFF followed by 0 is a gap.
     // Said once, and the walk goes on.

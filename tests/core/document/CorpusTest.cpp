@@ -83,8 +83,10 @@ void ExpectSameFiles(const std::map<std::string, std::vector<uint8_t>>& before,
         ADD_FAILURE() << name << " changed at byte " << at << " (" << bytes.size() << " -> "
                       << it->second.size() << " bytes)";
     }
+    // The record of what the save wrote is the one file a save adds.
     for (const auto& [name, bytes] : after) {
-        EXPECT_TRUE(before.count(name)) << name << " was written beside the station";
+        EXPECT_TRUE(before.count(name) || name == kSaveRecordName)
+            << name << " was written beside the station";
     }
 }
 

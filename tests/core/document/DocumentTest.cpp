@@ -186,7 +186,9 @@ TEST_F(DocumentTest, TrailerIsNotReadBackAndMayBeMissing) {
     CVelkorDoc cut(ui);
     ASSERT_TRUE(cut.OnOpenDocument(Station()));
     EXPECT_EQ(cut.Objects().size(), 1u);
-    EXPECT_TRUE(ui.Messages("warning").empty());
+    // Only that the file is not the one saved.
+    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{UnlikeLastSaveMessage(
+                                          {PathToUtf8(Station().filename()) + "（内容不同）"})});
 }
 
 TEST_F(DocumentTest, DamagedFilesReportTheFormatMessageAndOpenNothing) {

@@ -88,7 +88,8 @@ TEST(CodeTables, SavedAndOpenedWithTheStation) {
     }
     EXPECT_EQ(ReadBytes(dir / "x86/ATP/CrossCode.le"), (std::vector<uint8_t>{0, 0, 0, 0}));
 
-    // The .be files do not matter on opening; a missing .le is reported once.
+    // The .be files are not read on opening; a missing .le is reported
+    // once, and the .be file changed since the save is named as such.
     WriteBytes(dir / "ppc/ATP/SwitchCode.be", {1, 2, 3});
     std::filesystem::remove(dir / "x86/ATP/ElementCode.le");
     ui.log.clear();
@@ -96,8 +97,9 @@ TEST(CodeTables, SavedAndOpenedWithTheStation) {
     ASSERT_TRUE(again.OnOpenDocument(dir / "s.lcp"));
     EXPECT_EQ(
         ui.Messages("warning"),
-        std::vector<std::string>{"读取码位失败，无法打开文件：" +
-                                 testing::Shown("x86/ATP/ElementCode.le") + "（文件不存在）"});
+        (std::vector<std::string>{"读取码位失败，无法打开文件：" +
+                                      testing::Shown("x86/ATP/ElementCode.le") + "（文件不存在）",
+                                  UnlikeLastSaveMessage({"ppc/ATP/SwitchCode.be（内容不同）"})}));
     ASSERT_EQ(again.Codes().physical.size(), 1u);
     EXPECT_EQ(again.Codes().physical[0], phys);
     ASSERT_EQ(again.Codes().Table(kSwitchCode).size(), 1u);

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "common/Xxh64.h"
+#include "demo/DemoStation.h"
+#include "document/CVelkorDoc.h"
+#include "document/SaveRecord.h"
+#include "iotables/Generators.h"
+#include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
+#include "support/TestFiles.h"
+
+namespace velkor {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScriptedInteraction;
+using testing::TempDir;
+using testing::WriteBytes;
+
+TEST(Xxh64, KnownValues) {
+    const auto bytes = [](const std::string& s) {
+        return std::vector<uint8_t>(s.begin(), s.end());
+    };
+    std::vector<uint8_t> long_;
+    for (int i = 0; i < 3; ++i)
+        for (int b = 0; b < 256; ++b) long_.push_back(static_cast<uint8_t>(b));
+    for (char c : std::string("velkor")) long_.push_back(static_cast<uint8_t>(c));
+    std::string station;
+    for (int i = 0; i < 9; ++i) station += "车站";
+    EXPECT_EQ(Xxh64Hex(bytes("")), "ef46db3751d8e999");
+    EXPECT_EQ(Xxh64Hex(bytes("abc")), "44bc2cf5ad770999");
+    EXPECT_EQ(Xxh64Hex(long_), "278356536cb4f2a7");  // stripes, then 8-, 4- and 1-byte tails
+    EXPECT_EQ(Xxh64Hex(bytes(station)), "b8a02a1d3f60e26d");
+}
+
+// The demo station with its tables, saved on disk.
+class StationFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CVelkorDoc doc(ui);
+        doc.OnNewDocument();
+        BuildDemoStation(doc, {.objects = 0, .seed = 1, .tables = true});
+        ASSERT_TRUE(doc.OnSaveDocument(Station()));
+        ui.log.clear();
+    }
+    fs::path Station() const { return dir / "Demo.lcp"; }
+
+    TempDir dir;
+    ScriptedInteraction ui;
+};
+
+// Another program's change of any file the station reads or writes, table
+// files and the files a save writes without reading them included, stops
+// a save over it and is named; the same bytes put back are no change.
+TEST_F(StationFiles, EveryFileOfTheStationIsInTheChangedOnDiskCheck) {
+    for (const char* name : {"x86/Section.le", "ppc/ATP/TrackSectionCode.be", "LCPData.lcp"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = dir / PathFromUtf8(name);
+        CVelkorDoc doc(ui);
+        ASSERT_TRUE(doc.OnOpenDocument(Station()));
+        EXPECT_TRUE(doc.UnchangedOnDisk());
+        const auto saved = ReadBytes(file);
+        auto theirs = saved;
+        theirs.push_back(7);
+        WriteBytes(file, theirs);
+        EXPECT_EQ(doc.ChangedOnDisk(), std::vector<std::string>{name});
+        const Status refused = doc.OnSaveDocument(Station());
+        EXPECT_EQ(refused.GetCode(), Status::Code::kChanged);
+        EXPECT_NE(refused.Message().find(std::string(kMsgChangedFiles) + name), std::string::npos)
+            << refused.Message();
+        EXPECT_EQ(ReadBytes(file), theirs);
+        WriteBytes(file, saved);
+        EXPECT_TRUE(doc.UnchangedOnDisk());
+    }
+}
+
+// A file is stamped before it is read: another program's save of the
+// station file while the tables are being read is not missed.
+TEST_F(StationFiles, AFileChangedWhileTheStationIsReadIsNotMissed) {
+    struct ChangingMidway : FileStoreWrapper {
+        using FileStoreWrapper::FileStoreWrapper;
+        std::function<void()> onTables;
+        std::optional<std::vector<uint8_t>> Read(const fs::path& path) override {
+            if (path.filename() == "Section.le" && onTables) std::exchange(onTables, nullptr)();
+            return FileStoreWrapper::Read(path);
+        }
+    };
+    SystemFileStore disk;
+    ChangingMidway store(disk);
+    store.onTables = [&] {
+        auto bytes = ReadBytes(Station());
+        bytes.back() ^= 1;
+        WriteBytes(Station(), bytes);
+    };
+    CVelkorDoc doc(ui, store);
+    ASSERT_TRUE(doc.OnOpenDocument(Station()));
+    EXPECT_EQ(doc.ChangedOnDisk(), std::vector<std::string>{"Demo.lcp"});
+}
+
+// An open names the files that are not those the last save wrote (files
+// of an older save put back, a file gone), and validation refuses such a
+// station; a station file renamed, or saved again, is whole.
+TEST_F(StationFiles, AFolderOfFilesFromDifferentSavesIsNamedOnOpen) {
+    const fs::path ppc = dir / "ppc" / "Section.be";
+    const fs::path gone = dir / "ppc" / "Switch.be";
+    const auto older = ReadBytes(ppc);
+    {
+        CVelkorDoc doc(ui);
+        ASSERT_TRUE(doc.OnOpenDocument(Station()));
+        Row row = IoTables::NewRow(kSectionTable);
+        row.SetName(u"NEW");
+        testing::Fixture(doc).Io().Append(kSectionTable, row);
+        ASSERT_TRUE(doc.OnSaveDocument(Station()));
+    }
+    ASSERT_NE(ReadBytes(ppc), older);
+    WriteBytes(ppc, older);
+    fs::remove(gone);
+    ui.log.clear();
+    const std::vector<std::string> unlike = {"ppc/Section.be（内容不同）",
+                                             "ppc/Switch.be（已不存在）"};
+    {
+        CVelkorDoc doc(ui);
+        ASSERT_TRUE(doc.OnOpenDocument(Station()));
+        EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{UnlikeLastSaveMessage(unlike)});
+        EXPECT_EQ(doc.UnlikeLastSave(), unlike);
+        const Outcome validated = ValidateInputTables(doc);
+        EXPECT_FALSE(validated.IsDone());
+        ASSERT_FALSE(validated.Messages().empty());
+        EXPECT_EQ(validated.Messages()[0].text,
+                  std::string(kMsgFileUnlikeLastSave) + "ppc/Section.be（内容不同）");
+        // Saved again, the folder is one save's.
+        ASSERT_TRUE(doc.OnSaveDocument(Station()));
+    }
+    fs::rename(Station(), dir / "甲站.lcp");
+    ui.log.clear();
+    CVelkorDoc renamed(ui);
+    ASSERT_TRUE(renamed.OnOpenDocument(dir / "甲站.lcp"));
+    EXPECT_TRUE(ui.Messages("warning").empty());
+    EXPECT_TRUE(renamed.UnlikeLastSave().empty());
+}
+
+// The record itself damaged is said; a folder without one (a station no
+// Velkor saved) is not looked at.
+TEST_F(StationFiles, ADamagedRecordIsSaidAndNoRecordIsNoFinding) {
+    const fs::path record = dir / kSaveRecordName;
+    auto bytes = ReadBytes(record);
+    bytes.resize(bytes.size() / 2);
+    WriteBytes(record, bytes);
+    {
+        CVelkorDoc doc(ui);
+        ASSERT_TRUE(doc.OnOpenDocument(Station()));
+        EXPECT_EQ(doc.UnlikeLastSave(),
+                  std::vector<std::string>{std::string(kSaveRecordName) +
+                                           "（无法读取，无法核对车站的文件）"});
+    }
+    fs::remove(record);
+    ui.log.clear();
+    CVelkorDoc doc(ui);
+    ASSERT_TRUE(doc.OnOpenDocument(Station()));
+    EXPECT_TRUE(ui.Messages("warning").empty());
+}
+
+}  // namespace
+}  // namespace velkor
