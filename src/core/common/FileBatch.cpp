@@ -19,11 +19,11 @@ namespace {
 constexpr const char* kJournalHeader = "velkor-journal 1";
 
 // The pauses before each new try at renames the system refused after the
-// commit point; the last entry (negative) ends the tries. About half a
-// second in all: long enough for a program that holds a file for a moment.
+// commit point; the last entry (negative) ends the tries. A quarter of a
+// second in all, for a program that holds a file for a moment (the Windows
+// store waits a second more itself).
 constexpr std::chrono::milliseconds kRetryPauses[] = {
-    std::chrono::milliseconds(50), std::chrono::milliseconds(150), std::chrono::milliseconds(300),
-    std::chrono::milliseconds(-1)};
+    std::chrono::milliseconds(50), std::chrono::milliseconds(200), std::chrono::milliseconds(-1)};
 
 // A journal names each file by its place under the journal's folder, with
 // '/' between folders whatever the system (a station on a shared folder may
@@ -395,7 +395,18 @@ SaveRecovery RecoverInterruptedSave(FileStore& files, const fs::path& journalFol
                                     const std::vector<fs::path>& folders) {
     SaveRecovery result;
     const fs::path journalPath = journalFolder / kJournalName;
-    if (const auto bytes = files.ReadPrefix(journalPath, 16 << 20)) {
+    files.ClearLastError();
+    const auto bytes = files.ReadPrefix(journalPath, 16 << 20);
+    const std::string unread = files.LastError();
+    // A journal that is there but cannot be read may be the record of a
+    // committed save: its staged files are the only copy of the new ones,
+    // and nothing is touched until it can be read.
+    if (!bytes && files.What(journalPath) != FileStore::Entry::kNone) {
+        result.kind = SaveRecovery::Kind::kIncomplete;
+        result.problems.push_back(unread.empty() ? PathToUtf8(journalPath) : unread);
+        return result;
+    }
+    if (bytes) {
         const Journal j = ParseJournal(journalFolder, *bytes);
         // A save still going on in another process; a journal of this
         // process's id is an earlier run's, and so is one whose process id

@@ -157,9 +157,10 @@ TEST_F(FileBatchTest, AStopAtAnyRenameIsFinishedByTheNextOpen) {
 class RefusingStore : public SystemFileStore {
 public:
     std::function<bool(const fs::path&)> refuses;
+    int error = EACCES;
     bool Rename(const fs::path& from, const fs::path& to) override {
         if (refuses && refuses(to)) {
-            SetLastError(EACCES, to);
+            SetLastError(error, to);
             return false;
         }
         return SystemFileStore::Rename(from, to);
@@ -167,22 +168,34 @@ public:
 };
 
 // After the commit point a rename the system refuses is tried again: one
-// refused for a moment goes in place with the rest; one still refused is
-// left staged with the journal, and the save is Recorded, not failed: the
-// folder reads as the new station and the next open completes it.
+// refused for a moment goes in place with the rest; one still refused, at
+// any step and for any reason, is left staged with the journal, and the save
+// is Recorded, not failed: the folder reads as the new station and the next
+// open completes it.
 TEST_F(FileBatchTest, ARenameRefusedAfterTheCommitPointIsTriedAgainThenRecorded) {
-    for (const int refusals : {1, 1000}) {
-        SCOPED_TRACE(refusals);
+    struct Case {
+        int error;
+        size_t file;  // the file refused, in the order of `files`
+        int refusals;
+    };
+    std::vector<Case> cases = {{EBUSY, 3, 1}};
+    for (const int error : {EACCES, EBUSY, EROFS}) {
+        for (size_t file = 0; file < files.size(); ++file) cases.push_back({error, file, 1000});
+    }
+    for (const Case& c : cases) {
+        const std::string name = files[c.file].first;
+        SCOPED_TRACE(name + " " + SystemErrorText(c.error) + " " + std::to_string(c.refusals));
         SetUp();
         RefusingStore refusing;
-        int left = refusals;
+        refusing.error = c.error;
+        int left = c.refusals;
         refusing.refuses = [&](const fs::path& p) {
-            return p.filename() == "Switch.le" && left-- > 0;
+            return p == dir.Path() / PathFromUtf8(name) && left-- > 0;
         };
         FileBatch batch(refusing, dir.Path());
         StageAll(batch);
         const Status committed = batch.CommitAll();
-        if (refusals == 1) {
+        if (c.refusals == 1) {
             EXPECT_TRUE(committed) << committed.Message();
             EXPECT_EQ(Generation(), 2);
             EXPECT_TRUE(Leftovers(dir.Path()).empty());
@@ -190,16 +203,43 @@ TEST_F(FileBatchTest, ARenameRefusedAfterTheCommitPointIsTriedAgainThenRecorded)
         }
         EXPECT_TRUE(committed.Recorded());
         EXPECT_EQ(committed.Message(),
-                  SystemErrorText(EACCES) + "：" + PathToUtf8(dir.Path() / "x86" / "Switch.le"));
-        EXPECT_EQ(Leftovers(dir.Path()).size(), 2u);  // the journal and Switch.le's new bytes
+                  SystemErrorText(c.error) + "：" + PathToUtf8(dir.Path() / PathFromUtf8(name)));
+        EXPECT_EQ(Leftovers(dir.Path()).size(), 2u);  // the journal and the file's new bytes
         SystemFileStore disk;
         RecoveredView view(disk, dir.Path());
-        EXPECT_EQ(view.Read(dir.Path() / "x86" / "Switch.le"), std::vector<uint8_t>{14});
+        for (const auto& [file, byte] : files) {
+            EXPECT_EQ(view.Read(dir.Path() / file),
+                      std::vector<uint8_t>{static_cast<uint8_t>(byte + 10)});
+        }
         const SaveRecovery r = RecoverInterruptedSave(disk, dir.Path(), Folders());
         EXPECT_EQ(r.kind, SaveRecovery::Kind::kFinished);
         EXPECT_EQ(Generation(), 2);
         EXPECT_TRUE(Leftovers(dir.Path()).empty());
     }
+}
+
+// A journal that is there but cannot be read is no leave to remove the
+// staged files it may name: nothing is touched and the recovery says why.
+TEST_F(FileBatchTest, AJournalThatCannotBeReadLeavesEverything) {
+    {
+        StoppingStore stopping(1);
+        FileBatch batch(stopping, dir.Path());
+        StageAll(batch);
+        EXPECT_THROW(batch.CommitAll(), StoppingStore::Stopped);
+    }
+    const auto staged = Leftovers(dir.Path());
+    struct Unreadable : SystemFileStore {
+        std::optional<std::vector<uint8_t>> ReadPrefix(const fs::path& p, size_t limit) override {
+            if (p.filename() != kJournalName) return SystemFileStore::ReadPrefix(p, limit);
+            SetLastError(EACCES, p);
+            return std::nullopt;
+        }
+    } unreadable;
+    const SaveRecovery r = RecoverInterruptedSave(unreadable, dir.Path(), Folders());
+    EXPECT_EQ(r.kind, SaveRecovery::Kind::kIncomplete);
+    EXPECT_EQ(r.problems, std::vector<std::string>{SystemErrorText(EACCES) + "：" +
+                                                   PathToUtf8(dir.Path() / kJournalName)});
+    EXPECT_EQ(Leftovers(dir.Path()), staged);
 }
 
 // A recovery that the system refuses, wholly or in part, finishes what it
@@ -274,6 +314,36 @@ TEST(InterruptedSave, AStationWhoseSaveCannotBeFinishedIsNotOpenedNorSavedOver) 
     EXPECT_TRUE(free.OnOpenDocument(dir / "S.lcp"));
     EXPECT_FALSE(fs::exists(dir / kJournalName));
     EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+// A save of the document that the system keeps from finishing is saved all
+// the same: not changed any more, said as recorded (never as failed), and
+// completed by the next open.
+TEST(InterruptedSave, ARecordedSaveLeavesTheDocumentSavedAndIsCompletedByTheNextOpen) {
+    TempDir dir;
+    testing::ScriptedInteraction ui;
+    ui.answers = {true, true};
+    RefusingStore refusing;
+    CVelkorDoc doc(ui, refusing);
+    doc.OnNewDocument();
+    ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
+    const fs::path held = dir / "x86" / "Section.le";
+    refusing.error = EBUSY;
+    refusing.refuses = [&](const fs::path& p) { return p == held; };
+    doc.AdoptPath(dir / "S.lcp");
+    ASSERT_TRUE(doc.IsModified());
+    ui.log.clear();
+    const Status saved = doc.OnSaveDocument(dir / "S.lcp");
+    EXPECT_TRUE(saved.Recorded());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{SaveRecordedMessage(
+                                          SystemErrorText(EBUSY) + "：" + PathToUtf8(held))});
+    EXPECT_TRUE(fs::exists(dir / kJournalName));
+    refusing.refuses = nullptr;
+    CVelkorDoc next(ui);
+    ASSERT_TRUE(next.OnOpenDocument(dir / "S.lcp"));
+    EXPECT_TRUE(Leftovers(dir.Path()).empty());
+    EXPECT_TRUE(next.UnlikeLastSave().empty());
 }
 
 TEST_F(FileBatchTest, WhatTheNextOpenUndoesAndWhatItLeavesAlone) {
