@@ -102,6 +102,22 @@ void CVelkorDoc::RunTableFiles(const StationDir& dir, bool storing) {
 
 namespace {
 
+// A member set to another value for a scope and put back when the scope
+// ends, whichever way it ends.
+template <typename T>
+class ForNow {
+public:
+    ForNow(T& member, T value) : member_(member), was_(member) { member_ = value; }
+    ~ForNow() { member_ = was_; }
+    ForNow(const ForNow&) = delete;
+    ForNow& operator=(const ForNow&) = delete;
+    T Was() const { return was_; }
+
+private:
+    T& member_;
+    T was_;
+};
+
 // What reading a station file found where it stopped, for the user.
 std::string ArchiveFinding(ArchiveErrorKind kind, size_t at) {
     const std::string where = "第 " + std::to_string(at) + " 字节处";
@@ -153,12 +169,7 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     // Every file is stamped as it is first read: a change made after that
     // is one this document did not see, which its save must not overwrite.
     StampingReader stamping(*files_);
-    struct Reading {
-        FileStore*& files;
-        FileStore* was;
-        ~Reading() { files = was; }
-    } reading{files_, files_};
-    files_ = &stamping;
+    const ForNow<FileStore*> reading(files_, &stamping);
     std::string refused;
     files_->ClearLastError();
     const auto size = StationFileSize(path, refused);
@@ -202,8 +213,8 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     // own folders.
     stamping.See(dir.CompanionFile());
     for (const fs::path& folder : {dir.X86(), dir.Ppc(), dir.X86Atp(), dir.PpcAtp()}) {
-        for (const fs::path& file : reading.was->List(folder)) {
-            if (reading.was->IsFile(file)) stamping.See(file);
+        for (const fs::path& file : reading.Was()->List(folder)) {
+            if (reading.Was()->IsFile(file)) stamping.See(file);
         }
     }
     seen_ = std::move(stamping.seen);
@@ -212,7 +223,7 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     // A table file already said to be missing or damaged is not said twice.
     std::vector<fs::path> told;
     for (const TableTrouble& t : tableTroubles) told.push_back(t.file);
-    unlikeLastSave_ = FilesUnlikeLastSave(*reading.was, path, *seen_, told);
+    unlikeLastSave_ = FilesUnlikeLastSave(*reading.Was(), path, *seen_, told);
     if (!unlikeLastSave_.empty()) ui_->Warning(UnlikeLastSaveMessage(unlikeLastSave_));
     return {};
 }
@@ -438,19 +449,9 @@ public:
 Status CVelkorDoc::SaveCopy(const fs::path& given) {
     const fs::path path = StationFilePath(given);
     Collected quiet;
-    struct Restore {
-        Interaction*& ui;
-        Interaction* user;
-        ~Restore() { ui = user; }
-    } restore{ui_, ui_};
-    ui_ = &quiet;
+    const ForNow<Interaction*> quietly(ui_, &quiet);
     // A document open only to read writes its copy straight to disk.
-    struct Writable {
-        FileStore*& files;
-        FileStore* was;
-        ~Writable() { files = was; }
-    } writable{files_, files_};
-    if (view_ && files_ == view_.get()) files_ = baseFiles_;
+    const ForNow<FileStore*> writable(files_, view_ && files_ == view_.get() ? baseFiles_ : files_);
     const Status written = WriteStation(path);
     // A copy is read back at once: one that is not all in place has failed.
     if (written.Recorded()) return Status::IoError(written.Message());
