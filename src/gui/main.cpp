@@ -9,6 +9,7 @@
 #include "QtTextMetrics.h"
 #include "commands/CommandRegistry.h"
 #include "common/Files.h"
+#include "common/Platform.h"
 #include "dialogs/PropertyDialog.h"
 #include "dialogs/TableDialog.h"
 #include "document/CVelkorDoc.h"
@@ -63,6 +64,8 @@ bool HasOption(int argc, char** argv, std::string_view option) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    velkor::UseParentConsole();
+    velkor::PrepareStandardStreams();
     if (const auto answered = AnswerInformationOptions(argc, argv)) return *answered;
     // A screenshot run keeps the user's settings and data as they are: its
     // settings, recent files and recovery copies go to a folder of its own

@@ -32,9 +32,6 @@ namespace {
 constexpr int kDpi = 300;
 constexpr double kMarginMm = 10;
 constexpr double kTitleBlockMm = 24;
-// The face of the report's own texts; Qt falls back to another installed
-// Chinese face where it is missing.
-const char* const kReportFace = "WenQuanYi Micro Hei";
 
 QString Q(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
@@ -54,8 +51,12 @@ QPageSize::PageSizeId SizeId(PageFormat page) {
     return QPageSize::A3;
 }
 
+// The report's own texts in the system's Chinese faces.
 QFont ReportFont(double points, bool bold = false) {
-    QFont f(QString::fromUtf8(kReportFace));
+    QFont f;
+    QStringList families;
+    for (const std::string& face : ChineseFaces()) families << QString::fromStdString(face);
+    f.setFamilies(families);
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;

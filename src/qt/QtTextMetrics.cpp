@@ -1,5 +1,7 @@
 #include "QtTextMetrics.h"
 
+#include "common/Platform.h"
+
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QString>
@@ -13,8 +15,7 @@ QFont ToQFont(const FontDesc& font) {
         QString::fromUtf16(font.FaceName().data(), static_cast<qsizetype>(font.FaceName().size()));
     QStringList families;
     if (!face.isEmpty()) families << face;
-    families << QStringLiteral("WenQuanYi Micro Hei") << QStringLiteral("Noto Sans CJK SC")
-             << QStringLiteral("Noto Sans CJK") << QStringLiteral("DejaVu Sans");
+    for (const std::string& fallback : ChineseFaces()) families << QString::fromStdString(fallback);
     f.setFamilies(families);
     f.setPixelSize(font.PixelHeight());
     f.setWeight(font.weight >= 700 ? QFont::Bold : QFont::Normal);

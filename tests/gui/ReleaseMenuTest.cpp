@@ -27,14 +27,16 @@ TEST_F(ReleaseMenu, AnUnsavedStationIsSavedFirstAndThenReleasedIntoTheChosenFold
     EXPECT_TRUE(fs::is_empty(dir.Path()));
 
     ui.answers = {true, true};  // save first; the version reminder
-    ui.files = {PathToUtf8(dir / "S" / "东站.lcp"), PathToUtf8(dir / "out")};
+    // Chinese names as UTF-8 on every system (a narrow literal would be
+    // read in the system's code page on Windows).
+    ui.files = {PathToUtf8(dir / "S" / PathFromUtf8("东站.lcp")), PathToUtf8(dir / "out")};
     fs::create_directories(dir / "S");
     frame().Execute(cmd::kRelease);
     EXPECT_FALSE(doc().IsModified());
-    const fs::path release = dir / "out" / "东站-V0.0.0.0";
-    EXPECT_TRUE(fs::exists(release / "东站.lcp"));
+    const fs::path release = dir / "out" / PathFromUtf8("东站-V0.0.0.0");
+    EXPECT_TRUE(fs::exists(release / PathFromUtf8("东站.lcp")));
     EXPECT_TRUE(fs::exists(release / "manifest.json"));
-    const auto report = ReadBytes(release / "报告.pdf");
+    const auto report = ReadBytes(release / PathFromUtf8("报告.pdf"));
     ASSERT_GT(report.size(), 4u);
     EXPECT_EQ(std::string(report.begin(), report.begin() + 4), "%PDF");
     bool told = false;

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace velkor {
 
@@ -49,6 +50,15 @@ inline constexpr int kSystemErrorBase = 1 << 20;
 // no line end is changed on the way (a dump stays byte for byte the same)
 // and a console shows UTF-8 text as such.
 void PrepareStandardStreams();
+
+// A window program started from a console (velkor --help) writes to that
+// console; one whose output is redirected writes where it was sent. Nothing
+// to do where every program has its standard streams.
+void UseParentConsole();
+
+// The faces that show Chinese text on this system, most wanted first: a
+// face a station names that is missing falls back to them.
+const std::vector<std::string>& ChineseFaces();
 
 // Marks a file as hidden where the system keeps such a mark (files whose
 // names begin with a dot are hidden by name elsewhere).

@@ -79,4 +79,12 @@ void PrepareStandardStreams() {}
 
 void HideFile(const std::filesystem::path&) {}
 
+void UseParentConsole() {}
+
+const std::vector<std::string>& ChineseFaces() {
+    static const std::vector<std::string> faces = {"WenQuanYi Micro Hei", "Noto Sans CJK SC",
+                                                   "Noto Sans CJK", "DejaVu Sans"};
+    return faces;
+}
+
 }  // namespace velkor

@@ -120,4 +120,23 @@ void HideFile(const std::filesystem::path& file) {
     ::SetFileAttributesW(file.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
 }
 
+void UseParentConsole() {
+    // A window program has no standard streams unless they were handed to
+    // it (a redirection) or it takes its parent's console.
+    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out != nullptr && out != INVALID_HANDLE_VALUE && ::GetFileType(out) != FILE_TYPE_UNKNOWN)
+        return;
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (std::freopen("CONOUT$", "w", stdout) == nullptr) return;
+    if (std::freopen("CONOUT$", "w", stderr) == nullptr) return;
+}
+
+const std::vector<std::string>& ChineseFaces() {
+    // Windows' own faces first; those of Linux for a Windows that has them
+    // (or Wine).
+    static const std::vector<std::string> faces = {
+        "Microsoft YaHei", "SimSun", "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Segoe UI"};
+    return faces;
+}
+
 }  // namespace velkor

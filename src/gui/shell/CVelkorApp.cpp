@@ -177,8 +177,10 @@ bool CVelkorApp::OpenDocument(const QString& path) {
     // The table files' complaints of one station come as one list.
     MessageBatch batch(*ui_);
     const QString absolute = QFileInfo(path).absoluteFilePath();
+    // Compared as paths: Windows writes one with '\\', a file dialog with '/'.
+    const fs::path wanted = PathFromUtf8(absolute.toStdString()).lexically_normal();
     for (CChildFrame* child : frame_->Children()) {
-        if (QString::fromStdString(PathToUtf8(child->Doc().PathName())) == absolute) {
+        if (child->Doc().PathName().lexically_normal() == wanted) {
             frame_->Area().setActiveSubWindow(child);
             return true;
         }
@@ -238,7 +240,10 @@ QStringList CVelkorApp::RecentFiles() const {
     return UserSettings().value(QStringLiteral("RecentFiles")).toStringList();
 }
 
-void CVelkorApp::AddRecentFile(const QString& path) {
+void CVelkorApp::AddRecentFile(const QString& given) {
+    // One spelling of a file whichever way it was reached (a file dialog's
+    // '/' or a saved path's '\' on Windows), so that it is listed once.
+    const QString path = QDir::toNativeSeparators(QDir::cleanPath(given));
     QStringList files = RecentFiles();
     files.removeAll(path);
     files.prepend(path);
