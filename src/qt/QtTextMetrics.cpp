@@ -52,9 +52,15 @@ void WithoutRuntimeFolderRemark(QtMsgType type, const QMessageLogContext& contex
 const TextMetrics& UseQtTextMetrics() {
     static const QtTextMetrics metrics;
     if (QCoreApplication::instance() == nullptr) {
+#ifndef Q_OS_WIN
+        // No display is needed to measure and draw text. Windows' own
+        // platform needs none either and brings the system's fonts, where
+        // the offscreen one would look for fonts in Qt's folder and draw
+        // every letter as a box.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
+#endif
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
             g_qtMessages = qInstallMessageHandler(WithoutRuntimeFolderRemark);
         static int argc = 1;
