@@ -16,6 +16,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CVelkorApp.h"
 #include "shell/Translations.h"
+#include "shell/UserGuide.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ constexpr const char* kUsage =
     "选项:\n"
     "  -h, --help               显示本帮助并退出\n"
     "  --version                显示版本并退出\n"
+    "  --guide                  只打开用户指南\n"
     "  --screenshot FILE        显示窗口，把窗口画面写入 FILE (PNG) 后退出；\n"
     "                           不改动用户的设置（最近文件、自动保存间隔）\n"
     "  --zoom PERCENT           以该比例显示图纸\n"
@@ -71,15 +73,15 @@ int main(int argc, char** argv) {
     // settings, recent files and recovery copies go to a folder of its own
     // that is removed at the end.
     std::optional<QTemporaryDir> privateHome;
-    if (HasOption(argc, argv, "--screenshot")) {
-        privateHome.emplace();
-        if (privateHome->isValid()) {
-            qputenv("XDG_CONFIG_HOME", privateHome->filePath(QStringLiteral("config")).toUtf8());
-            qputenv("XDG_DATA_HOME", privateHome->filePath(QStringLiteral("data")).toUtf8());
-            qputenv("XDG_CACHE_HOME", privateHome->filePath(QStringLiteral("cache")).toUtf8());
-        }
-    }
+    if (HasOption(argc, argv, "--screenshot")) privateHome.emplace();
     QApplication qapp(argc, argv);
+    if (privateHome) {
+        if (!privateHome->isValid()) {
+            std::fputs("velkor: 无法为截图创建临时文件夹，未截图。\n", stderr);
+            return 1;
+        }
+        velkor::gui::UsePrivateHome(privateHome->path());
+    }
     velkor::gui::InstallQtTranslations(qapp);
     QApplication::setApplicationName(QStringLiteral("Velkor"));
     QApplication::setOrganizationName(QString::fromUtf8(velkor::gui::kSettingsOrganisation));
@@ -94,6 +96,19 @@ int main(int argc, char** argv) {
     if (at >= 0 && at + 1 < args.size()) {
         screenshot = args[at + 1];
         args.remove(at, 2);
+    }
+    // --guide: the user guide in a window of its own, without a station (the
+    // start menu's entry for the guide).
+    if (args.contains(QStringLiteral("--guide"))) {
+        velkor::gui::UserGuideWindow guide;
+        guide.show();
+        if (!screenshot.isEmpty()) {
+            QTimer::singleShot(500, [&] {
+                guide.grab().save(screenshot);
+                QApplication::quit();
+            });
+        }
+        return QApplication::exec();
     }
     // --dialog N with --screenshot: the picture is of the property dialog of
     // the station's object N (as velkor-cli props --list numbers them),

@@ -4,9 +4,13 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSettings>
 
+#include "common/Files.h"
+#include "shell/CVelkorApp.h"
 #include "support/TestFiles.h"
 
 namespace velkor::gui {
@@ -47,20 +51,30 @@ TEST(Program, HelpAndVersionPrintWithoutADisplay) {
     EXPECT_EQ(version.out, QStringLiteral("velkor " VELKOR_VERSION "\n"));
 }
 
-// A screenshot with an autosave interval writes the picture and nothing
-// under the user's configuration or data folders.
+// A screenshot of a station with an autosave interval writes the picture
+// and changes neither the user's settings (the registry on Windows) nor
+// anything under the user's configuration or data folders.
 TEST(Program, AScreenshotLeavesTheUsersSettingsAlone) {
     velkor::testing::TempDir home;
-    const QString root = QString::fromStdString(home.Path().string());
+    const QString root = QString::fromStdString(PathToUtf8(home.Path()));
+    QSettings users(QString::fromUtf8(kSettingsOrganisation), QStringLiteral("Velkor"));
+    const QVariant recentBefore = users.value(QStringLiteral("RecentFiles"));
+    const QVariant autosaveBefore = users.value(QStringLiteral("AutosaveMinutes"));
+
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), root);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
     const QString picture = root + QStringLiteral("/shot.png");
-    const Outcome run = RunProgram({QStringLiteral("--screenshot"), picture,
-                                    QStringLiteral("--autosave-minutes"), QStringLiteral("7")},
-                                   env);
+    // A station of its own: opening it would put it among the recent files.
+    std::filesystem::copy(VELKOR_FIXTURES_DIR "/corpus/station-101", home.Path() / "station",
+                          std::filesystem::copy_options::recursive);
+    const QString station = root + QStringLiteral("/station/station.lcp");
+    const Outcome run =
+        RunProgram({QStringLiteral("--screenshot"), picture, QStringLiteral("--autosave-minutes"),
+                    QStringLiteral("7"), station},
+                   env);
     EXPECT_EQ(run.exit, 0);
     EXPECT_TRUE(QFileInfo::exists(picture));
     QStringList written;
@@ -70,6 +84,24 @@ TEST(Program, AScreenshotLeavesTheUsersSettingsAlone) {
         while (it.hasNext()) written << it.next();
     }
     EXPECT_TRUE(written.isEmpty()) << written.join(QStringLiteral(", ")).toStdString();
+    users.sync();
+    EXPECT_EQ(users.value(QStringLiteral("RecentFiles")), recentBefore);
+    EXPECT_EQ(users.value(QStringLiteral("AutosaveMinutes")), autosaveBefore);
+}
+
+// --guide opens the user guide alone (the start menu's entry for it).
+TEST(Program, TheGuideOpensInAWindowOfItsOwn) {
+    velkor::testing::TempDir home;
+    const QString picture = QString::fromStdString(PathToUtf8(home.Path() / "guide.png"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const Outcome run =
+        RunProgram({QStringLiteral("--guide"), QStringLiteral("--screenshot"), picture}, env);
+    EXPECT_EQ(run.exit, 0);
+    const QImage shot(picture);
+    ASSERT_FALSE(shot.isNull());
+    // The guide window's own size, not the main window's.
+    EXPECT_EQ(shot.size(), QSize(980, 760));
 }
 
 }  // namespace

@@ -17,10 +17,14 @@ for f in ./usr/bin/velkor ./usr/bin/velkor-cli ./usr/share/applications/velkor.d
          ./usr/share/icons/hicolor/scalable/apps/velkor.svg \
          ./usr/share/mime/packages/velkor-station.xml ./usr/share/man/man1/velkor-cli.1.gz \
          ./usr/share/man/man1/velkor.1.gz ./usr/share/doc/velkor/copyright \
+         ./usr/share/doc/velkor/changelog.gz \
          ./usr/share/doc/velkor/guide/zh/index.md ./usr/share/doc/velkor/guide/en/index.md \
          ./usr/share/doc/velkor/guide/images/main-window.png; do
   grep -q " $f\$" <<<"$listing" || { echo "missing from the package: $f"; exit 1; }
 done
+# Debian's own checks of a package: no error, no warning.
+findings=$(lintian "$deb" 2>/dev/null | grep -E '^(E|W): ' || true)
+[ -z "$findings" ] || { echo "lintian finds:"; echo "$findings"; exit 1; }
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q "libqt6widgets6" <<<"$depends" || { echo "no Qt in Depends: $depends"; exit 1; }
 
@@ -36,4 +40,4 @@ zcat "$root/usr/share/man/man1/velkor-cli.1.gz" | grep -q "^\.SS resave" ||
 zcat "$root/usr/share/man/man1/velkor.1.gz" | grep -q "\-\-screenshot" ||
   { echo "the man page of velkor lacks its options"; exit 1; }
 "$root/usr/bin/velkor" --version | grep -q "^velkor " || { echo "velkor --version failed"; exit 1; }
-echo "installed into a temporary root: velkor-cli --help, demo and info, velkor --version and both man pages work"
+echo "lintian finds nothing; installed into a temporary root: velkor-cli --help, demo and info, velkor --version and both man pages work"

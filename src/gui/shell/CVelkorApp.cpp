@@ -23,13 +23,26 @@
 namespace velkor::gui {
 
 namespace {
-QSettings UserSettings() { return QSettings(kSettingsOrganisation, QStringLiteral("Velkor")); }
+QString& PrivateHome() {
+    static QString folder;
+    return folder;
+}
+
+QSettings UserSettings() {
+    if (!PrivateHome().isEmpty())
+        return QSettings(PrivateHome() + QStringLiteral("/settings.ini"), QSettings::IniFormat);
+    return QSettings(kSettingsOrganisation, QStringLiteral("Velkor"));
+}
 
 fs::path RecoveryRoot() {
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString data = PrivateHome().isEmpty()
+                             ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
+                             : PrivateHome();
     return PathFromUtf8((data + QStringLiteral("/recovery")).toStdString());
 }
 }  // namespace
+
+void UsePrivateHome(const QString& folder) { PrivateHome() = folder; }
 
 CVelkorApp::CVelkorApp(Interaction* ui) : recovery_(RecoveryRoot()) {
     // No dialog opens larger than the screen.

@@ -22,6 +22,13 @@ inline constexpr const char* kSettingsOrganisation = "Kelvaro";
 inline constexpr int kRecentFileCount = 4;
 inline constexpr double kDefaultAutosaveMinutes = 5;
 
+// Keeps the settings (recent files, autosave interval) and the recovery
+// copies of this run in `folder` instead of the user's own places (the
+// registry on Windows, the configuration and data folders elsewhere): a
+// screenshot run leaves the user's settings as they are. Called before the
+// application is made.
+void UsePrivateHome(const QString& folder);
+
 // The application: new, open, the recent files, the about box and exit. It
 // creates the main window and owns the way the program talks to the user.
 class CVelkorApp : public QObject, public CommandTarget {
