@@ -23,6 +23,7 @@ TEST(FileDialogs, ASavedNameWithoutSuffixTakesTheFilters) {
              Case{"/d/a.xlsx", "Excel 工作簿 (*.xls)", "/d/a.xlsx"},
              Case{"/d.v/a", "车站文件 (*.lcp)", "/d.v/a.lcp"},
              Case{"/d/a", "All Files (*)", "/d/a"},
+             Case{"/d/newdir/", "车站文件 (*.lcp)", "/d/newdir/"},
          }) {
         EXPECT_EQ(
             QtInteraction::WithFilterSuffix(QString::fromUtf8(c.file), QString::fromUtf8(c.filter))

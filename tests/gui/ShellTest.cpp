@@ -9,10 +9,12 @@
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
@@ -472,6 +474,43 @@ TEST_F(Shell, SameFileNamesAndSaveAsInTheRecentList) {
     EXPECT_EQ(child().Title(), "Other.lcp");
 }
 
+// Quitting with three stations named alike, the second changed: the
+// question names the changed one by its folder and shows its tab; the
+// document list tells the three apart, also when their folders share a name.
+TEST_F(Shell, TheQuitQuestionNamesAndShowsTheChangedStation) {
+    TempDir a, b;
+    const std::vector<std::filesystem::path> folders = {a / "x", b / "x", a / "y"};
+    for (const auto& folder : folders) {
+        std::filesystem::create_directories(folder);
+        CVelkorDoc station(ui);
+        station.OnNewDocument();
+        ASSERT_TRUE(station.OnSaveDocument(folder / "Demo.lcp"));
+        ASSERT_TRUE(app->OpenDocument(QString::fromStdString(PathToUtf8(folder / "Demo.lcp"))));
+    }
+    std::vector<CChildFrame*> tabs = frame().Children();
+    ASSERT_EQ(tabs.size(), 3u);
+    PlaceObject(tabs[1]->Doc(), {0, {100, 200}, {300, 200}});
+    frame().UpdateCommandStates();
+    QMdiArea* area = frame().findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    area->setActiveSubWindow(tabs[2]);
+    QSet<QString> names;
+    for (CChildFrame* c : tabs) names.insert(c->ShownName());
+    EXPECT_EQ(names.size(), 3);
+    EXPECT_EQ(tabs[2]->ShownName(), QStringLiteral("Demo.lcp — y"));
+    EXPECT_EQ(tabs[1]->ShownName(),
+              QStringLiteral("Demo.lcp — ") + QString::fromStdString(PathToUtf8(b / "x")));
+
+    ui.log.clear();
+    ui.saveAnswers = {std::nullopt};  // 取消: nothing closes
+    frame().close();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.Messages("question"), std::vector<std::string>{"是否保存对“Demo.lcp — " +
+                                                                PathToUtf8(b / "x") + "”的更改？"});
+    EXPECT_EQ(frame().ActiveChild(), tabs[1]);
+    EXPECT_EQ(frame().Children().size(), 3u);
+}
+
 TEST_F(Shell, SaveAsOpenAndRecentFiles) {
     TempDir dir;
     app->NewDocument();
@@ -498,6 +537,33 @@ TEST_F(Shell, SaveAsOpenAndRecentFiles) {
     // Opening the same file again shows the tab it has.
     EXPECT_TRUE(app->OpenDocument(app->RecentFiles()[0]));
     EXPECT_EQ(frame().Children().size(), 1u);
+}
+
+// Save As given a folder (a name ending in a separator, an existing folder,
+// or the hidden name the suffix alone makes) saves nothing and says why; a
+// name with the suffix in capitals keeps it instead of doubling it.
+TEST_F(Shell, SaveAsWithAFolderOrACapitalSuffix) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "old");
+    app->NewDocument();
+    PlaceObject(doc(), {0, {100, 200}, {300, 200}});
+    for (const std::string& chosen : {PathToUtf8(dir / "newdir") + "/", PathToUtf8(dir / "old"),
+                                      PathToUtf8(dir / "newdir" / ".lcp")}) {
+        ui.log.clear();
+        ui.files = {chosen};
+        frame().Execute(cmd::kFileSaveAs);
+        EXPECT_TRUE(doc().IsModified()) << chosen;
+        ASSERT_EQ(ui.Messages("warning").size(), 1u) << chosen;
+        EXPECT_NE(ui.Messages("warning")[0].find("不是车站文件名"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "newdir"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "old"));
+
+    ui.files = {PathToUtf8(dir / "East.LCP")};
+    ui.answers = {true};  // the version reminder
+    frame().Execute(cmd::kFileSaveAs);
+    EXPECT_FALSE(doc().IsModified());
+    EXPECT_EQ(child().Title(), QStringLiteral("East.LCP"));
 }
 
 TEST_F(Shell, PrintWritesAScreenshotInsteadOfPrinting) {

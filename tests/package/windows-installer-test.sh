@@ -72,6 +72,15 @@ reg_value() {
   fail "station files do not open with the installed velkor.exe"
 [ "$(reg_value 'HKLM\Software\Classes\Velkor.Station\DefaultIcon')" = "$folder\\velkor.exe,1" ] ||
   fail "station files have not Velkor's icon"
+# Wine writes its registry to files when its server ends: the search of
+# them after the uninstall finds what the install wrote.
+registry_names() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  grep -i -h -E 'velkor|\.lcp|kelvaro' "$WINEPREFIX"/system.reg "$WINEPREFIX"/user.reg |
+    grep -v -i -E 'setup\.exe|Au_\.exe|~nsu' || true
+}
+[[ "$(registry_names)" == *Velkor.Station* ]] || fail "the registry files do not show the install"
 echo "installer: installed silently into $folder with its start-menu entries and the .lcp type"
 
 # The installed programs, from their folder alone, on a station in a
@@ -102,10 +111,6 @@ done
 listing >"$work/after.txt"
 diff "$work/before.txt" "$work/after.txt" >"$work/files.diff" ||
   fail "the prefix's files differ after the uninstall: $(cat "$work/files.diff")"
-# Wine writes its registry to files when its server ends.
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-left=$(grep -i -h -E 'velkor|\.lcp|kelvaro' "$WINEPREFIX"/system.reg "$WINEPREFIX"/user.reg |
-  grep -v -i -E 'setup\.exe|Au_\.exe|~nsu' || true)
+left=$(registry_names)
 [ -z "$left" ] || fail "the registry still names Velkor: $left"
 echo "installer: the uninstaller left the prefix's files and registry as they were"

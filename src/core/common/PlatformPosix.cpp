@@ -51,6 +51,15 @@ std::string ProcessStartMark(long pid) {
 bool OtherProcessRunning(long pid, const std::string& startMark) {
     if (pid <= 0 || pid == CurrentProcessId()) return false;
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
+    // A program that has ended but whose parent has not yet collected it (a
+    // zombie, for a moment after a crash) keeps its id; it holds no file and
+    // writes nothing any more.
+    const std::string stat = FirstLine("/proc/" + std::to_string(pid) + "/stat");
+    if (const size_t close = stat.rfind(") ");
+        close != std::string::npos && close + 2 < stat.size()) {
+        const char state = stat[close + 2];
+        if (state == 'Z' || state == 'X') return false;
+    }
     if (startMark.empty()) return true;
     // Compared as precisely as it was written; a start that cannot be read
     // now counts as the same process, so that a running save is never

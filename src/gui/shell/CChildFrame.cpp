@@ -30,6 +30,7 @@ void CChildFrame::SetTitle(QString title) {
 }
 
 void CChildFrame::ShowState(const QString& suffix) {
+    suffix_ = suffix;
     const QString text = title_ + suffix +
                          (doc_->IsReadOnly() ? QStringLiteral("（只读）") : QString()) +
                          (doc_->IsModified() ? QStringLiteral("*") : QString());
@@ -66,7 +67,15 @@ bool CChildFrame::SaveAs() {
     auto chosen = doc_->UI().ChooseSaveFile("另存为", kDocumentFilter);
     if (!chosen) return false;
     fs::path path = PathFromUtf8(*chosen);
-    if (path.extension() != ".lcp") path += ".lcp";
+    // A folder is no station file: saving into it would make a hidden
+    // ".lcp" file there.
+    const QString name = QString::fromStdString(PathToUtf8(path.filename()));
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || fs::is_directory(path)) {
+        doc_->UI().Warning("“" + *chosen +
+                           "”不是车站文件名。另存为需要一个文件名，例如 车站.lcp。");
+        return false;
+    }
+    if (!name.endsWith(QStringLiteral(".lcp"), Qt::CaseInsensitive)) path += ".lcp";
     const bool elsewhere = path != doc_->PathName();
     if (const Status saved = doc_->OnSaveDocument(path); !saved && !saved.Recorded()) return false;
     // The window now has the new file open; the old one is free.
@@ -79,7 +88,7 @@ bool CChildFrame::SaveAs() {
 
 bool CChildFrame::ConfirmClose() {
     if (!doc_->IsModified()) return true;
-    std::string question = "是否保存对“" + title_.toStdString() + "”的更改？";
+    std::string question = "是否保存对“" + ShownName().toStdString() + "”的更改？";
     if (const std::string lost = doc_->UnsavedObjects(); !lost.empty())
         question += "\n（" + lost + "不能保存到车站文件中，保存后将不再存在。）";
     const auto answer = doc_->UI().AskSaveChanges(question);

@@ -41,6 +41,9 @@ public:
     // stations share a file name, and "*" while there are unsaved changes;
     // the tooltip names the file.
     void ShowState(const QString& suffix);
+    // The title with that suffix: the name that tells this station from the
+    // others open (the document list, the question before closing).
+    QString ShownName() const { return title_ + suffix_; }
     // Called after a successful Save As with the new file.
     void SetSavedAsListener(std::function<void(const QString&)> f) { savedAs_ = std::move(f); }
     // Told after every successful save (保存 and 另存为).
@@ -86,6 +89,7 @@ private:
     CChildView* view_;
     DocumentTarget docTarget_;
     QString title_;
+    QString suffix_;
     bool closeConfirmed_ = false;
     std::function<void(const QString&)> savedAs_;
     std::function<void()> saved_;

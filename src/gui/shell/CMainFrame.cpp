@@ -133,7 +133,7 @@ void CMainFrame::BuildFileMenu() {
     connect(list, &QMenu::aboutToShow, this, [this, list] {
         list->clear();
         for (CChildFrame* child : Children()) {
-            QAction* a = list->addAction(child->Title());
+            QAction* a = list->addAction(child->ShownName());
             a->setCheckable(true);
             a->setChecked(child == ActiveChild());
             connect(a, &QAction::triggered, this,
@@ -203,14 +203,20 @@ void CMainFrame::UpdateCommandStates() {
 
 void CMainFrame::ShowDocumentStates() {
     const std::vector<CChildFrame*> children = Children();
+    const auto folderOf = [](CChildFrame* c) { return c->Doc().PathName().parent_path(); };
     for (CChildFrame* child : children) {
-        // Stations of the same file name tell their folders apart.
-        const bool shared =
-            std::count_if(children.begin(), children.end(),
-                          [child](CChildFrame* c) { return c->Title() == child->Title(); }) > 1;
+        // Stations of the same file name tell their folders apart: by the
+        // folder's name, or its whole path where the names are alike too.
+        bool shared = false;
+        bool sameFolderName = false;
+        for (CChildFrame* c : children) {
+            if (c == child || c->Title() != child->Title()) continue;
+            shared = true;
+            sameFolderName = sameFolderName || folderOf(c).filename() == folderOf(child).filename();
+        }
         QString suffix;
         if (shared && !child->Doc().PathName().empty()) {
-            const fs::path folder = child->Doc().PathName().parent_path().filename();
+            const fs::path folder = sameFolderName ? folderOf(child) : folderOf(child).filename();
             suffix = QStringLiteral(" — ") + QString::fromStdString(PathToUtf8(folder));
         }
         child->ShowState(suffix);
@@ -478,8 +484,11 @@ void CMainFrame::OpenVersionDialog(CChildFrame& child) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {
-    // Every station with unsaved changes is asked about before the program ends.
+    // Every station with unsaved changes is asked about before the program
+    // ends, each shown while it is asked about.
+    ShowDocumentStates();
     for (CChildFrame* child : Children()) {
+        if (child->Doc().IsModified()) area_->setActiveSubWindow(child);
         if (!child->ConfirmClose()) {
             e->ignore();
             return;

@@ -161,6 +161,9 @@ std::optional<std::string> QtInteraction::ChooseFolder(const std::string& title)
 }
 
 QString QtInteraction::WithFilterSuffix(const QString& file, const QString& filter) {
+    // A folder (a name ending in a separator) takes no suffix: it would
+    // become a hidden file inside it.
+    if (file.endsWith(QLatin1Char('/')) || file.endsWith(QLatin1Char('\\'))) return file;
     if (!QFileInfo(file).suffix().isEmpty()) return file;
     // The first "*.ext" of the filter; "*" alone adds nothing.
     static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));

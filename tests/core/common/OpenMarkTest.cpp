@@ -90,7 +90,13 @@ TEST(OpenMark, AnotherProgramsMarkIsToldWhileItsProgramRuns) {
     const auto opener = OpenMark::OtherOpener(station);
     ASSERT_TRUE(opener);
     EXPECT_EQ(DescribeOpener(*opener), "用户 li，主机 " + HostName() + "，自 2026-12-13 15:40 起");
-    // Once its program has ended, the mark is left over and means nothing.
+    // Once its program has ended, the mark is left over and means nothing:
+    // already while the ended program waits to be collected (a zombie), and
+    // after.
+    ::kill(other.pid, SIGKILL);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(other.pid), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_FALSE(OpenMark::OtherOpener(station));
     other.End();
     EXPECT_FALSE(OpenMark::OtherOpener(station));
 }
