@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -126,6 +128,31 @@ TEST_F(DemoDialogs, EnterTakesATypedValueOverAndUndoRestoresTheBytes) {
         EXPECT_EQ(Bytes(i), before);
     }
     EXPECT_TRUE(ui.Messages("warning").empty());
+}
+
+// Every kind's dialog opens within the screen's free area with 确定 and 取消
+// on the screen; the fields scroll where the screen is too small for them.
+TEST_F(DemoDialogs, EveryDialogFitsTheScreenWithItsButtons) {
+    for (const Kind& k : Kinds()) {
+        SCOPED_TRACE(k.cls);
+        DoubleClick(IndexOf(k.cls), [&](QDialog& dialog) {
+            QApplication::processEvents();
+            const QRect free = dialog.screen()->availableGeometry();
+            EXPECT_TRUE(free.contains(dialog.frameGeometry()))
+                << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y() << " "
+                << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height()
+                << " in " << free.width() << "x" << free.height();
+            for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+                if (b->text() != QStringLiteral("确定") && b->text() != QStringLiteral("取消"))
+                    continue;
+                const QRect shown(b->mapTo(&dialog, QPoint(0, 0)), b->size());
+                EXPECT_TRUE(dialog.rect().contains(shown)) << b->text().toStdString();
+            }
+            // Smaller screens: the fields scroll, the buttons stay.
+            EXPECT_LE(dialog.minimumSizeHint().height(), 300);
+            dialog.reject();
+        });
+    }
 }
 
 // A double click on a button's caption opens the button's dialog.

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <map>
 #include <set>
@@ -29,6 +31,27 @@ void ShowColour(QPushButton* button, const QString& value) {
     button->setStyleSheet(QStringLiteral("background-color: %1").arg(value));
 }
 
+// The fields at their whole size, scrolling where the screen has no room
+// for them, so that 确定 and 取消 below stay on the screen whatever the
+// device (the dialog is then made to fit the screen when shown).
+class FieldsArea : public QScrollArea {
+public:
+    explicit FieldsArea(QWidget* fields) {
+        setWidget(fields);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    QSize sizeHint() const override {
+        // Room for a vertical scroll bar, which appears when the dialog is
+        // made smaller than its fields.
+        return widget()->sizeHint() + QSize(verticalScrollBar()->sizeHint().width(), 0);
+    }
+    QSize minimumSizeHint() const override {
+        return {widget()->minimumSizeHint().width(), 4 * fontMetrics().height()};
+    }
+};
+
 }  // namespace
 
 PropertyDialog::PropertyDialog(PropertyForm& form, QWidget* parent) : QDialog(parent), form_(form) {
@@ -36,8 +59,10 @@ PropertyDialog::PropertyDialog(PropertyForm& form, QWidget* parent) : QDialog(pa
     auto* layout = new QVBoxLayout(this);
     // The groups in two columns once there are more than three, so that the
     // large dialogs fit a screen.
-    auto* grid = new QGridLayout;
-    layout->addLayout(grid);
+    auto* fields = new QWidget;
+    auto* grid = new QGridLayout(fields);
+    grid->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new FieldsArea(fields), 1);
     std::set<std::string> names;
     for (const FormField& f : form.Fields()) names.insert(f.group);
     const int columns = names.size() > 3 ? 2 : 1;
@@ -120,6 +145,10 @@ PropertyDialog::PropertyDialog(PropertyForm& form, QWidget* parent) : QDialog(pa
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     Load();
+    // As large as the fields ask for; the screen's size is applied when the
+    // dialog is shown (rather than the two thirds of the screen a window
+    // gets by default, which would scroll fields that fit).
+    resize(sizeHint());
 }
 
 QWidget* PropertyDialog::FieldWidget(const std::string& label, const std::string& group) const {

@@ -17,11 +17,13 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
             constexpr int kFrame = 40;
             const QSize fits(std::min(dialog->width(), free.width() - kFrame),
                              std::min(dialog->height(), free.height() - kFrame));
-            if (fits != dialog->size()) {
-                dialog->resize(fits);
-                const QRect r = dialog->frameGeometry();
-                dialog->move(std::clamp(r.left(), free.left(), free.right() - fits.width()),
-                             std::clamp(r.top(), free.top(), free.bottom() - fits.height()));
+            if (fits != dialog->size()) dialog->resize(fits);
+            // Centred over a main window larger than the screen, a dialog
+            // would reach past its edge: it moves inside.
+            const QRect r = dialog->frameGeometry();
+            if (!free.contains(r)) {
+                dialog->move(std::clamp(r.left(), free.left(), free.right() + 1 - r.width()),
+                             std::clamp(r.top(), free.top(), free.bottom() + 1 - r.height()));
             }
         }
     }
