@@ -100,8 +100,11 @@ TEST(Program, TheGuideOpensInAWindowOfItsOwn) {
     EXPECT_EQ(run.exit, 0);
     const QImage shot(picture);
     ASSERT_FALSE(shot.isNull());
-    // The guide window's own size, not the main window's.
-    EXPECT_EQ(shot.size(), QSize(980, 760));
+    // The guide window at its own size (980 × 760 where the screen has
+    // room), not the main window's 1600 × 1000.
+    EXPECT_LE(shot.width(), 980);
+    EXPECT_LE(shot.height(), 760);
+    EXPECT_GE(shot.height(), 400);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "forms/SettingsForms.h"
 #include "shell/CMainFrame.h"
 #include "shell/CVelkorApp.h"
+#include "shell/UserGuide.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TestFiles.h"
 
@@ -192,6 +193,13 @@ TEST_F(Shell, NoDialogOpensLargerThanTheScreen) {
     EXPECT_LE(dialog.height(), free.height());
     EXPECT_TRUE(free.contains(dialog.geometry().topLeft()));
     dialog.close();
+    // The user guide, a window of its own, too.
+    UserGuideWindow guide(&frame());
+    guide.resize(free.width() + 300, free.height() + 12);
+    guide.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(free.contains(guide.frameGeometry()));
+    guide.close();
 }
 
 TEST_F(Shell, PaletteChoiceIsCheckedUntilTheNextClick) {

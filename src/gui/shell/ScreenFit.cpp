@@ -1,7 +1,7 @@
 #include "shell/ScreenFit.h"
 
-#include <QDialog>
 #include <QEvent>
+#include <QMainWindow>
 #include <QScreen>
 #include <algorithm>
 
@@ -9,8 +9,12 @@ namespace velkor::gui {
 
 bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (dialog && dialog->isWindow() && dialog->screen()) {
+        auto* dialog = qobject_cast<QWidget*>(watched);
+        const bool secondary =
+            dialog && dialog->isWindow() && !qobject_cast<QMainWindow*>(dialog) &&
+            (dialog->windowType() == Qt::Dialog || dialog->windowType() == Qt::Window) &&
+            !(dialog->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+        if (secondary && dialog->screen()) {
             const QRect free = dialog->screen()->availableGeometry();
             // The frame the window system adds is not known before the
             // first show; a margin stands for it.
