@@ -155,6 +155,32 @@ TEST_F(DemoDialogs, EveryDialogFitsTheScreenWithItsButtons) {
     }
 }
 
+// A refused number keeps the dialog open with that field chosen, and none of
+// the other typed fields is taken.
+TEST_F(DemoDialogs, ARefusedNumberKeepsTheDialogOpenAndTakesNothing) {
+    const size_t i = IndexOf("CADSection");
+    const std::vector<uint8_t> before = Bytes(i);
+    DoubleClick(i, [&](QDialog& dialog) {
+        auto* word = dialog.findChild<QLineEdit*>(QStringLiteral("设备信息/字号"));
+        auto* bit = dialog.findChild<QLineEdit*>(QStringLiteral("设备信息/位号"));
+        ASSERT_NE(word, nullptr);
+        ASSERT_NE(bit, nullptr);
+        word->setText(QStringLiteral("0x7"));
+        bit->setText(QStringLiteral("12x"));
+        word->setFocus();
+        QTest::keyClick(word, Qt::Key_Return);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.focusWidget(), bit);
+        EXPECT_EQ(bit->selectedText(), QStringLiteral("12x"));
+        EXPECT_EQ(Bytes(i), before);
+        dialog.reject();
+    });
+    EXPECT_EQ(
+        ui.Messages("warning"),
+        std::vector<std::string>{"输入的十六进制数无效：设备信息 › 位号 “12x”不是十六进制数"});
+    EXPECT_EQ(Bytes(i), before);
+}
+
 // A double click on a button's caption opens the button's dialog.
 TEST_F(DemoDialogs, AButtonsCaptionOpensTheButtonsDialog) {
     const size_t i = IndexOf("CADButton");

@@ -23,14 +23,21 @@ std::string FieldName(const FormField& field) {
     return field.group.empty() ? field.label : field.group + " › " + field.label;
 }
 
+NumberText ReadField(const FormField& field, bool hex, uint32_t max) {
+    return hex ? ReadHexNumber(field.value, max) : ReadDecimalNumber(field.value, max);
+}
+
+std::string FaultOf(const FormField& field, const NumberText& read, bool hex, uint32_t max) {
+    return std::string(hex ? kMsgBadHexInput : kMsgBadDecimalInput) + "：" + FieldName(field) +
+           " " + NumberFaultText(read, field.value, hex, max);
+}
+
 template <typename T>
 bool Take(const FormField& field, T& member, bool hex, Interaction& ui) {
     constexpr uint32_t max = static_cast<T>(~T{0});
-    const NumberText read =
-        hex ? ReadHexNumber(field.value, max) : ReadDecimalNumber(field.value, max);
+    const NumberText read = ReadField(field, hex, max);
     if (!read) {
-        ui.Warning(std::string(hex ? kMsgBadHexInput : kMsgBadDecimalInput) + "：" +
-                   FieldName(field) + " " + NumberFaultText(read, field.value, hex, max));
+        ui.Warning(FaultOf(field, read, hex, max));
         return false;
     }
     member = static_cast<T>(read.value);
@@ -49,6 +56,13 @@ bool TakeDecimalField(const FormField& field, uint16_t& member, Interaction& ui)
 
 bool TakeDecimalField(const FormField& field, uint8_t& member, Interaction& ui) {
     return Take(field, member, false, ui);
+}
+
+std::optional<std::string> NumberFieldFault(const FormField& field) {
+    const bool hex = field.kind == FormField::Kind::Hex;
+    const NumberText read = ReadField(field, hex, field.max);
+    if (read) return std::nullopt;
+    return FaultOf(field, read, hex, field.max);
 }
 
 }  // namespace velkor

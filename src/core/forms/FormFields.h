@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,9 @@ struct FormField;
 bool TakeHexField(const FormField& field, uint16_t& member, Interaction& ui);
 bool TakeDecimalField(const FormField& field, uint16_t& member, Interaction& ui);
 bool TakeDecimalField(const FormField& field, uint8_t& member, Interaction& ui);
+// The refusal a number field's text would get, said as above with the
+// field's own limit (FormField::max); nothing when the text is a number the
+// field takes.
+std::optional<std::string> NumberFieldFault(const FormField& field);
 
 }  // namespace velkor

@@ -131,6 +131,7 @@ void PropertyForm::AddNumber(const std::string& label, int32_t value,
                              std::function<void(int32_t)> take) {
     FormField& f = Add("", label, FormField::Kind::Decimal);
     f.value = std::to_string(value);
+    f.max = 0xFFFF;
     Bind(f, [this, value, take = std::move(take)](const FormField& field) {
         uint16_t v = static_cast<uint16_t>(value);
         TakeDecimal(field, v);
@@ -157,25 +158,31 @@ FormField& PropertyForm::BindField(std::string group, std::string label, FormFie
 
 FormField& PropertyForm::BindHex(const std::string& group, const std::string& label,
                                  uint16_t& member) {
-    return BindField(
+    FormField& f = BindField(
         group, label, FormField::Kind::Hex, {}, [&member] { return FormatHexField(member); },
         [this, &member](const FormField& f) { TakeHex(f, member); });
+    f.max = 0xFFFF;
+    return f;
 }
 
 FormField& PropertyForm::BindDecimal(const std::string& group, const std::string& label,
                                      uint16_t& member) {
-    return BindField(
+    FormField& f = BindField(
         group, label, FormField::Kind::Decimal, {},
         [&member] { return FormatDecimalField(member); },
         [this, &member](const FormField& f) { TakeDecimal(f, member); });
+    f.max = 0xFFFF;
+    return f;
 }
 
 FormField& PropertyForm::BindDecimal(const std::string& group, const std::string& label,
                                      uint8_t& member) {
-    return BindField(
+    FormField& f = BindField(
         group, label, FormField::Kind::Decimal, {},
         [&member] { return FormatDecimalField(member); },
         [this, &member](const FormField& f) { TakeDecimal(f, member); });
+    f.max = 0xFF;
+    return f;
 }
 
 void PropertyForm::ShowBoundFields(std::optional<std::string_view> group) {
@@ -213,7 +220,7 @@ uint16_t IORecord::*const kRecordMembers[] = {&IORecord::address, &IORecord::but
 
 void PropertyForm::AddRecordFields(const std::string& group, const std::string& nameLabel) {
     Add(group, nameLabel, FormField::Kind::Name);
-    for (const char* label : kRecordNumbers) Add(group, label, FormField::Kind::Hex);
+    for (const char* label : kRecordNumbers) Add(group, label, FormField::Kind::Hex).max = 0xFFFF;
 }
 
 void PropertyForm::BindRecordFields(const std::string& group, IORecord& rec,
@@ -257,6 +264,25 @@ void PropertyForm::RememberOpening() {
     opening_.emplace();
     for (const FormField& f : fields_) opening_->push_back(f.value);
     lookedUp_ = false;
+}
+
+bool PropertyForm::Accept() {
+    refused_ = false;
+    refusedField_.reset();
+    if (Unchanged()) return true;
+    // Every number typed is read before any is taken over. A field as it
+    // opened shows the device's own value and is not read again.
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const FormField& f = fields_[i];
+        if (f.max == 0) continue;
+        if (opening_ && opening_->size() == fields_.size() && (*opening_)[i] == f.value) continue;
+        if (const auto fault = NumberFieldFault(f)) {
+            ui_.Warning(*fault);
+            refusedField_ = i;
+            return false;
+        }
+    }
+    return Confirm();
 }
 
 bool PropertyForm::Unchanged() const {

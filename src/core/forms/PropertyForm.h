@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,10 @@ struct FormField {
     // The form's rules run when the field's text is edited too, not only
     // when a check box or list changes.
     bool live = false;
+    // The largest number a Hex or Decimal field taken into a member holds
+    // (its width), read before 确定 takes anything; 0 for a field the form
+    // reads itself (the settings' signed numbers, the version's bytes).
+    uint32_t max = 0;
 
     bool Checked() const { return value == "1"; }
 };
@@ -82,16 +87,17 @@ public:
     }
     // "确定" as the dialog and `props` press it: a form whose fields are as
     // they were when it opened, with no lookup since, leaves the device
-    // untouched (no label refitted, no step, no change mark); otherwise
-    // Confirm.
-    bool Accept() {
-        refused_ = false;
-        return Unchanged() || Confirm();
-    }
-    // After 确定: whether a number was refused on the way. The dialog still
-    // closes, with the refusal said and the device keeping that value;
-    // velkor-cli reports it as a failure and does not save.
+    // untouched (no label refitted, no step, no change mark); a number field
+    // whose text is no number it can take is refused (said, and named by
+    // RefusedField) before anything is taken over, so that 确定 is all or
+    // nothing; otherwise Confirm.
+    bool Accept();
+    // After 确定: whether a number was refused on the way (a form's own
+    // step that refuses after the check above); velkor-cli reports it as a
+    // failure and does not save.
     bool ValueRefused() const { return refused_; }
+    // The field the last 确定 refused, for the dialog to select it.
+    std::optional<size_t> RefusedField() const { return refusedField_; }
     // The fields as they are now are what the form opened with.
     void RememberOpening();
     bool Unchanged() const;
@@ -220,6 +226,7 @@ private:
     std::optional<std::vector<std::string>> opening_;  // the values at opening
     bool lookedUp_ = false;
     bool refused_ = false;
+    std::optional<size_t> refusedField_;
 };
 
 // The form of an object's dialog, or nothing for a class without one (it

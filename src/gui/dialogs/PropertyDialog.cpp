@@ -223,7 +223,15 @@ void PropertyDialog::RunRules(size_t index) {
 
 void PropertyDialog::accept() {
     Store();
-    if (!form_.Accept()) return;
+    if (!form_.Accept()) {
+        // The refused number is selected for typing it again.
+        if (const auto refused = form_.RefusedField(); refused && *refused < widgets_.size()) {
+            QWidget* w = widgets_[*refused];
+            w->setFocus();
+            if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+        }
+        return;
+    }
     QDialog::accept();
 }
 

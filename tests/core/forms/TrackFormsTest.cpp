@@ -6,6 +6,7 @@
 #include "devices/RailSwitch.h"
 #include "devices/StationClasses.h"
 #include "document/CVelkorDoc.h"
+#include "document/EditHistory.h"
 #include "document/Placing.h"
 #include "forms/PropertyForm.h"
 #include "iotables/TableEditing.h"
@@ -278,6 +279,47 @@ TEST_F(SignalDialog, ConfirmKeepsARefusedNumberAndTakesTheRest) {
     EXPECT_EQ(signal.button2Address, 0x1A);
     EXPECT_FALSE(signal.delayTime.HasWindow());
     EXPECT_EQ(form->Find("Btn2地址号")->value, "0X001A");
+}
+
+// 确定 is all or nothing: a typed number the field cannot take is refused,
+// with the field named and chosen, before any field is taken over.
+TEST_F(SignalDialog, AcceptRefusesABadNumberBeforeTakingAnything) {
+    struct Case {
+        const char* label;
+        const char* group;
+        const char* typed;
+        const char* refusal;
+    };
+    for (const Case& c : {
+             Case{"位号", "设备信息", "12x",
+                  "输入的十六进制数无效：设备信息 › 位号 “12x”不是十六进制数"},
+             Case{"地址号", "设备信息", "10000",
+                  "输入的十六进制数无效：设备信息 › 地址号 “10000”超过 0XFFFF"},
+             Case{"车站号", "设备信息", "70000",
+                  "输入的十进制数据无效：设备信息 › 车站号 “70000”超过 65535"},
+         }) {
+        SCOPED_TRACE(c.typed);
+        ui.log.clear();
+        signal.io.word = 0x10;
+        signal.overlapTypes = 1;
+        auto form = MakePropertyForm(signal, doc);
+        const std::vector<uint8_t> before = SnapshotObject(signal, false);
+        Set(*form, "字号", "设备信息") = "0x7";
+        Set(*form, "保护区段类型数") = "3";
+        Set(*form, c.label, c.group) = c.typed;
+        EXPECT_FALSE(form->Accept());
+        EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{c.refusal});
+        EXPECT_EQ(SnapshotObject(signal, false), before);
+        ASSERT_TRUE(form->RefusedField());
+        EXPECT_EQ(&form->Fields()[*form->RefusedField()], form->Find(c.label, c.group));
+        // Typed again, the whole dialog is taken.
+        Set(*form, c.label, c.group) = "5";
+        ui.log.clear();
+        EXPECT_TRUE(form->Accept());
+        EXPECT_TRUE(ui.Messages("warning").empty());
+        EXPECT_EQ(signal.io.word, 0x7);
+        EXPECT_EQ(signal.overlapTypes, 3);
+    }
 }
 
 }  // namespace
