@@ -1,4 +1,5 @@
 #include "forms/SectionForm.h"
+#include "forms/LabelRefit.h"
 
 #include "common/Text.h"
 #include "forms/DevicePanel.h"
@@ -140,6 +141,7 @@ bool SectionForm::LookUpField(FormField& field) {
 bool SectionForm::Confirm() {
     if (!NameFits(F(kDevice, "名称")) || !NameFits(F(kLogic, "名称"))) return false;
     CADSection& s = section_;
+    LabelRefit refit{&s.nameLabel, &s.extra.sectionName, &s.extra.delayTime};
     // (1) numbers, lists, check boxes (the flags of (4) among them) and the
     // kind of (8): no step between reads them.
     TakeBoundFields();
@@ -155,10 +157,10 @@ bool SectionForm::Confirm() {
     s.extra.ShowAsConfirmed(s.showSectionName != 0,
                             hasLogic_ ? RemoveLogicSuffix(s.io.Name()) : s.io.Name(),
                             s.showDelayTime != 0);
-    // (9) the labels take the size of their texts, keeping their corners.
-    for (Label* label : {&s.nameLabel, &s.extra.sectionName, &s.extra.delayTime})
-        label->FitToText();
-    s.labelRect = s.nameLabel.GetCanvasRect();
+    // (9) the labels whose texts changed take their size, keeping their
+    // corners.
+    refit.Apply();
+    if (refit.Refitted(s.nameLabel)) s.labelRect = s.nameLabel.GetCanvasRect();
     return true;
 }
 

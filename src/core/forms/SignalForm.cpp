@@ -1,4 +1,5 @@
 #include "forms/SignalForm.h"
+#include "forms/LabelRefit.h"
 
 #include "common/Text.h"
 #include "forms/DevicePanel.h"
@@ -102,6 +103,7 @@ bool SignalForm::LookUpField(FormField& field) {
 bool SignalForm::Confirm() {
     if (!NameFits(F(kDevice, "IO名称"))) return false;
     CADSignal& s = signal_;
+    LabelRefit refit{&s.nameLabel, &s.delayTime, &s.button.nameLabel};
     // (1) values; (4) the second button number, the button addresses and
     // the lamp colour are among them.
     TakeBoundFields();
@@ -140,9 +142,9 @@ bool SignalForm::Confirm() {
     // (8) 列调 and 调列 name their button after the shown name. 变更 and 终端
     // keep the typed name on it.
     if (kind == 2 || kind == 5) s.NameEmbeddedButton(s.nameLabel.text);
-    // (9) the labels take the size of their texts.
-    for (Label* label : {&s.nameLabel, &s.delayTime, &s.button.nameLabel}) label->FitToText();
-    s.labelRect = s.nameLabel.GetCanvasRect();
+    // (9) the labels whose texts changed take their size.
+    refit.Apply();
+    if (refit.Refitted(s.nameLabel)) s.labelRect = s.nameLabel.GetCanvasRect();
     Refresh();
     return true;
 }

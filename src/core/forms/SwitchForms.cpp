@@ -1,4 +1,5 @@
 #include "forms/SwitchForms.h"
+#include "forms/LabelRefit.h"
 
 #include "common/Text.h"
 #include "forms/DevicePanel.h"
@@ -101,6 +102,7 @@ bool SwitchForm::Confirm() {
         if (!NameFits(*name)) return false;
     }
     RailSwitch& sw = sw_;
+    LabelRefit refit{&sw.nameLabel, &sw.extra.sectionName, &sw.extra.delayTime};
     // (1) numbers, lists and check boxes (the flags of (5) among them: no
     // step between reads them).
     TakeBoundFields();
@@ -118,10 +120,9 @@ bool SwitchForm::Confirm() {
     // (8) the logic records' names.
     sw.logic[0].SetName(Text(F(kLogicGroups[0], "名称")));
     sw.logic[1].SetName(Text(F(kLogicGroups[1], "名称")));
-    // (9) the labels take the size of their texts.
-    for (Label* label : {&sw.nameLabel, &sw.extra.sectionName, &sw.extra.delayTime})
-        label->FitToText();
-    sw.labelRect = sw.nameLabel.GetCanvasRect();
+    // (9) the labels whose texts changed take their size.
+    refit.Apply();
+    if (refit.Refitted(sw.nameLabel)) sw.labelRect = sw.nameLabel.GetCanvasRect();
     return true;
 }
 

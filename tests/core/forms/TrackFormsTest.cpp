@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "devices/CADSection.h"
 #include "devices/CADSignal.h"
 #include "devices/CADThreeSwitch.h"
 #include "devices/Fields.h"
@@ -162,6 +163,45 @@ TEST_F(TrackDialogs, ThreeWaySwitchNameIsLabelAndIoName) {
     auto plain = MakePropertyForm(sw, doc);
     plain->LookUp(*plain->Find("名称", "设备信息"));
     EXPECT_EQ(sw.logic[0].address, 0xFFFF);
+}
+
+// 确定 refits a label only when what it shows changed: a label whose text is
+// as it was keeps its rectangle (as another program may have sized it), so
+// confirming a changed number makes no difference in the labels.
+TEST_F(TrackDialogs, ConfirmRefitsOnlyLabelsWhoseTextsChanged) {
+    auto& section = dynamic_cast<CADSection&>(*PlaceObject(doc, {0, {100, 200}, {300, 200}}));
+    auto& signal = Place<CADSignal>(9, {300, 300}, 2);
+    struct Case {
+        CADGraphic& device;
+        Label& name;
+        Rect& labelRect;
+    };
+    for (const Case& c : {Case{section, section.nameLabel, section.labelRect},
+                          Case{signal, signal.nameLabel, signal.labelRect}}) {
+        SCOPED_TRACE(c.device.GetRuntimeClass().name);
+        // Sized wider than its text, as a file written elsewhere may have it.
+        Rect wide = c.name.GetCanvasRect();
+        wide.right += 17;
+        c.name.MoveWindow(wide);
+        c.labelRect = wide;
+        auto form = MakePropertyForm(c.device, doc);
+        Set(*form, "字号", "设备信息") = "0x7";
+        ASSERT_TRUE(form->Accept());
+        EXPECT_EQ(c.name.GetCanvasRect(), wide);
+        EXPECT_EQ(c.labelRect, wide);
+        // A new shown name is fitted.
+        form = MakePropertyForm(c.device, doc);
+        // The two dialogs word the box differently.
+        FormField* follows = form->Find("显示名称是否与IO名称一致");
+        if (follows == nullptr) follows = form->Find("显示名称与IO名称是否一致");
+        ASSERT_NE(follows, nullptr);
+        follows->value = "0";
+        Set(*form, "显示名称") = "1DG";
+        ASSERT_TRUE(form->Accept());
+        EXPECT_EQ(c.name.text, u"1DG");
+        EXPECT_EQ(c.name.GetCanvasRect().Width(), c.name.TextExtent().cx);
+        EXPECT_EQ(c.labelRect, c.name.GetCanvasRect());
+    }
 }
 
 class SignalDialog : public TrackDialogs {
