@@ -254,15 +254,9 @@ int CmdNew(Context& c) {
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
     if (c.args.Has("demo")) {
-        // A few objects so that a first look shows something.
-        auto title = std::make_unique<Label>();
-        title->text = u"Velkor 示例车站";
-        title->SetDragPoints({40, 30}, {40, 30});
-        doc.AddObject(std::move(title));
-        auto device = std::make_unique<CADDevice>();
-        device->io.SetName(u"1DG");
-        device->CreateWindow({100, 100, 300, 120});
-        doc.AddObject(std::move(device));
+        // The demo station of `demo`, under the name given.
+        doc.Drawing().metrics = TextMeasurer();
+        BuildDemoStation(doc, {});
     }
     return SavedExitCode(doc.OnSaveDocument(PathFromUtf8(c.args.positional[0])));
 }

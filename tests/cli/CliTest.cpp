@@ -29,30 +29,40 @@ using velkor::testing::Fixture;
 
 TEST(Cli, NewInfoDumpAndResaveWorkTogether) {
     TempDir dir;
+    // An empty station: its companion is the header alone.
+    const std::string empty = PathToUtf8(dir / "空" / "空.lcp");
+    std::filesystem::create_directories(dir / "空");
+    ASSERT_EQ(Cli({"new", empty}).code, 0);
+    EXPECT_NE(Cli({"info", empty}).out.find("对象总数: 0"), std::string::npos);
+    EXPECT_EQ(ReadBytes(dir / "空" / "LCPData.lcp").size(), 80u);
+
+    // With --demo, the demo station under the name given.
     const std::string station = PathToUtf8(dir / "演示.lcp");
     ASSERT_EQ(Cli({"new", station, "--demo"}).code, 0);
-
     const CliRun info = Cli({"info", station});
     ASSERT_EQ(info.code, 0) << info.err;
     EXPECT_NE(info.out.find("V  0.  0.  0, Build号：  0."), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("Label: 1"), std::string::npos) << info.out;
-    EXPECT_NE(info.out.find("对象总数: 1"), std::string::npos) << info.out;
 
     const CliRun dump = Cli({"dump", station});
     ASSERT_EQ(dump.code, 0) << dump.err;
     const auto j = nlohmann::json::parse(dump.out);
-    EXPECT_EQ(j["header"]["objectCount"], 1);
-    EXPECT_EQ(j["objects"][0]["class"], "Label");
-    EXPECT_EQ(j["objects"][0]["text"], "Velkor 示例车站");
-    EXPECT_EQ(j["objects"][0]["font"]["face"], "宋体");
+    EXPECT_GT(j["header"]["objectCount"].get<int>(), 100);
+    const auto title = std::find_if(j["objects"].begin(), j["objects"].end(), [](const auto& o) {
+        return o["class"] == "Label" && o["text"] == "Velkor 示例车站";
+    });
+    ASSERT_NE(title, j["objects"].end());
+    EXPECT_EQ((*title)["font"]["face"], "宋体");
     EXPECT_EQ(j["trailer"]["displayWidth"], 1600);
+    ASSERT_EQ(Cli({"demo", PathToUtf8(dir / "demo")}).code, 0);
+    const auto demo =
+        nlohmann::json::parse(Cli({"dump", PathToUtf8(dir / "demo" / "Demo.lcp")}).out);
+    EXPECT_EQ(j["objects"], demo["objects"]);
 
     const auto before = ReadBytes(dir / "演示.lcp");
     const CliRun resave = Cli({"resave", station});
     ASSERT_EQ(resave.code, 0) << resave.err;
     EXPECT_NE(resave.err.find("请确定版本号是否更新！"), std::string::npos);
     EXPECT_EQ(ReadBytes(dir / "演示.lcp"), before);
-    EXPECT_EQ(ReadBytes(dir / "LCPData.lcp").size(), 80u + 116 + 64);
 }
 
 TEST(Cli, DamagedOrMissingStationFailsWithTheMessage) {

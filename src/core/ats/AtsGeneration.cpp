@@ -325,7 +325,11 @@ Outcome GenerateAtsData(CVelkorDoc& doc) {
     // while any of the three is there, so the folder never ends up with text
     // files of two different runs.
     for (const auto& [name, items] : texts) {
-        if (doc.Files().Size(folder / name)) return Outcome::Refused(kMsgAtsFileExists);
+        if (doc.Files().Size(folder / name)) {
+            // The file is named, so that the person finds what to delete.
+            return Outcome::Refused(std::string(kMsgAtsFileExists) + "\n" +
+                                    PathToUtf8(folder / name));
+        }
     }
     // The three texts, the workbook and the three binaries go in place
     // together or not at all: a failed run never leaves texts behind that

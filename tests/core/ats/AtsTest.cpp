@@ -345,16 +345,21 @@ TEST_F(AtsStation, ASecondRunIsRefusedAndTouchesNothing) {
     InstallClock([] { return kNow + 3600; });
     ui.log.clear();
     EXPECT_FALSE(Said(GenerateAtsData(doc), doc.UI()));
+    // The refusal names the file to delete.
     EXPECT_EQ(ui.Messages("warning"),
-              std::vector<std::string>{"ATS文件已存在，请先删除文件，才能重新生成！"});
+              std::vector<std::string>{"ATS文件已存在，请先删除文件，才能重新生成！\n" +
+                                       PathToUtf8(fs::path(VELKOR_MEMORY_ROOT "/st/ATS/AtsCmd.txt"))});
     EXPECT_TRUE(ui.Messages("info").empty());
     EXPECT_EQ(files.files, before);
     // Only LogicSection.txt left: still refused before anything is written.
     files.files.erase(fs::path(VELKOR_MEMORY_ROOT "/st/ATS/AtsCmd.txt"));
     files.files.erase(fs::path(VELKOR_MEMORY_ROOT "/st/ATS/AtsShow.txt"));
     const auto rest = files.files;
+    ui.log.clear();
     EXPECT_FALSE(Said(GenerateAtsData(doc), doc.UI()));
     EXPECT_EQ(files.files, rest);
+    ASSERT_EQ(ui.Messages("warning").size(), 1u);
+    EXPECT_NE(ui.Messages("warning")[0].find("LogicSection.txt"), std::string::npos);
 }
 
 TEST(AtsGeneration, NeedsAStationFileAndAnAnswer) {
