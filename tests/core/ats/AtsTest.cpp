@@ -346,9 +346,10 @@ TEST_F(AtsStation, ASecondRunIsRefusedAndTouchesNothing) {
     ui.log.clear();
     EXPECT_FALSE(Said(GenerateAtsData(doc), doc.UI()));
     // The refusal names the file to delete.
-    EXPECT_EQ(ui.Messages("warning"),
-              std::vector<std::string>{"ATS文件已存在，请先删除文件，才能重新生成！\n" +
-                                       PathToUtf8(fs::path(VELKOR_MEMORY_ROOT "/st/ATS/AtsCmd.txt"))});
+    EXPECT_EQ(
+        ui.Messages("warning"),
+        std::vector<std::string>{"ATS文件已存在，请先删除文件，才能重新生成！\n" +
+                                 PathToUtf8(fs::path(VELKOR_MEMORY_ROOT "/st/ATS/AtsCmd.txt"))});
     EXPECT_TRUE(ui.Messages("info").empty());
     EXPECT_EQ(files.files, before);
     // Only LogicSection.txt left: still refused before anything is written.
