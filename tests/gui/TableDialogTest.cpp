@@ -16,6 +16,7 @@
 #include "AppTest.h"
 #include "commands/CommandRegistry.h"
 #include "common/Files.h"
+#include "demo/DemoStation.h"
 #include "dialogs/TableDialog.h"
 #include "support/LibreOffice.h"
 #include "support/StationFixture.h"
@@ -104,6 +105,27 @@ TEST_F(TableDialogs, SectionRowsTypedAndClosedWithTheCloseBoxAreStoredAndUndoabl
     EXPECT_TRUE(doc().IsModified());
     ASSERT_TRUE(doc().Undo());
     EXPECT_EQ(doc().Io(), before);
+}
+
+TEST_F(TableDialogs, AHundredGridEditsOfALargeStationAllUndo) {
+    BuildDemoStation(doc(), {.objects = 2000, .tables = true});
+    DocumentEdit(doc(), "读取输入板", DocumentEdit::Scope::AllObjects).Commit();
+    const IoTables original = doc().Io();
+    for (int i = 0; i < 100; ++i) {
+        Open(cmd::kInputTableFirst, [&](TableDialog& d) {
+            Type(d, i % 10, 2, QString::number(0x100 + i, 16));
+            d.close();
+        });
+    }
+    EXPECT_EQ(doc().Io().Table(kSectionTable)[9].U16(io::kButton), 0x100 + 99);
+    int undone = 0;
+    while (doc().CanUndo() && undone <= 100) {
+        frame().Execute(cmd::kUndo);
+        ++undone;
+    }
+    EXPECT_EQ(undone, 100);
+    EXPECT_TRUE(doc().Io() == original);
+    EXPECT_TRUE(ui.Messages("warning").empty());
 }
 
 TEST_F(TableDialogs, EscapeLeavesTheTableAsItWas) {

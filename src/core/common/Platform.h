@@ -64,4 +64,9 @@ const std::vector<std::string>& ChineseFaces();
 // names begin with a dot are hidden by name elsewhere).
 void HideFile(const std::filesystem::path& file);
 
+// Gives the memory freed by the program back to the system: after a large
+// station is closed, the program's size falls again instead of staying at
+// its peak.
+void ReturnFreeMemory();
+
 }  // namespace velkor

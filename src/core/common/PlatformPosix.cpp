@@ -1,5 +1,8 @@
 // The system's answers on Linux and other POSIX systems: /proc for the
 // start of a process, the password database for user names.
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
 #include <pwd.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -89,6 +92,12 @@ void PrepareStandardStreams() {}
 void HideFile(const std::filesystem::path&) {}
 
 void UseParentConsole() {}
+
+void ReturnFreeMemory() {
+#if defined(__GLIBC__)
+    ::malloc_trim(0);
+#endif
+}
 
 const std::vector<std::string>& ChineseFaces() {
     static const std::vector<std::string> faces = {"WenQuanYi Micro Hei", "Noto Sans CJK SC",

@@ -3,6 +3,7 @@
 // The build defines NOMINMAX and WIN32_LEAN_AND_MEAN for <windows.h>.
 #include <fcntl.h>
 #include <io.h>
+#include <malloc.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -119,6 +120,8 @@ void HideFile(const std::filesystem::path& file) {
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
     ::SetFileAttributesW(file.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
 }
+
+void ReturnFreeMemory() { ::_heapmin(); }
 
 void UseParentConsole() {
     // A window program has no standard streams unless they were handed to

@@ -611,8 +611,7 @@ void CVelkorDoc::AddObjects(std::vector<std::unique_ptr<CADGraphic>> objs, std::
 
 void CVelkorDoc::ApplyEdit(const Edit& edit, bool toBefore) {
     ++revision_;
-    if (const auto& tables = toBefore ? edit.tablesBefore : edit.tablesAfter) io_ = *tables;
-    if (const auto& c = toBefore ? edit.codesBefore : edit.codesAfter) codes_ = *c;
+    edit.tables.Apply(io_, codes_, toBefore);
     if (edit.changes.empty()) return;
     ObjectsReplaced();
     const auto from = [toBefore](const Edit::Change& c) -> const std::vector<uint8_t>& {
@@ -781,17 +780,17 @@ void DocumentEdit::Commit() {
     doc_ = nullptr;
     if (scope_ == Scope::InputTables) {
         // Only a real change becomes a step (and marks the station changed).
-        if (doc.io_ == *ioBefore_ && doc.codes_ == *codesBefore_) return;
-        edit_.tablesBefore = std::make_shared<const IoTables>(std::move(*ioBefore_));
-        edit_.tablesAfter = std::make_shared<const IoTables>(doc.io_);
-        edit_.codesBefore = std::make_shared<const CodeTables>(std::move(*codesBefore_));
-        edit_.codesAfter = std::make_shared<const CodeTables>(doc.codes_);
+        edit_.tables = TablesDelta::Between(*ioBefore_, *codesBefore_, doc.io_, doc.codes_);
+        ioBefore_.reset();
+        codesBefore_.reset();
+        if (edit_.tables.Empty()) return;
         doc.Record(std::move(edit_));
         return;
     }
     if (scope_) {
         if (*scope_ == Scope::AllObjects || *scope_ == Scope::DevicesOutsideUndo) {
             doc.history_.Clear();
+            doc.undoDropped_ = false;  // nothing before this can be undone now
         } else if (table_ ? *table_ == *tableBefore_
                           : static_cast<const StationSettings&>(doc) == *settingsBefore_ &&
                                 doc.io_ == *ioBefore_ && doc.codes_ == *codesBefore_) {

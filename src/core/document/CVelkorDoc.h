@@ -181,6 +181,16 @@ public:
     bool CanRedo() const { return history_.CanRedo(); }
     bool Undo() { return Step(true); }
     bool Redo() { return Step(false); }
+    // True once, after the history first dropped its oldest steps to stay
+    // within its memory bound: the user is told that the earliest edits can
+    // no longer be undone.
+    bool TakeUndoDroppedNotice() {
+        if (!undoDropped_ || undoDroppedTold_) return false;
+        undoDroppedTold_ = true;
+        return true;
+    }
+    // The memory the undo history holds.
+    size_t UndoBytes() const { return history_.Bytes(); }
 
     // Told before objects are replaced or removed by undo, redo or a
     // rolled-back edit, so that a view lets go of the objects it points at.
@@ -248,7 +258,7 @@ private:
     void ApplyEdit(const Edit& edit, bool toBefore);
     void Record(Edit edit) {
         ++revision_;
-        history_.Push(std::move(edit));
+        if (history_.Push(std::move(edit)) != 0) undoDropped_ = true;
     }
     std::unique_ptr<CADGraphic> Restore(const std::vector<uint8_t>& snapshot) const;
     std::vector<uint8_t> Snapshot(CADGraphic& obj) const;
@@ -308,6 +318,8 @@ private:
     // The files written and those seen before, stamped as they are now.
     void SeeSaved(const fs::path& path, bool sameFile);
     EditHistory history_;
+    bool undoDropped_ = false;
+    bool undoDroppedTold_ = false;
     std::function<void()> objectsReplaced_;
     fs::path path_;
     std::vector<TableFileStep> tableSteps_;

@@ -19,11 +19,48 @@ std::vector<uint8_t> SnapshotObject(CADGraphic& obj, bool hasLogicSections);
 std::unique_ptr<CADGraphic> RestoreObject(const std::vector<uint8_t>& bytes, bool hasLogicSections,
                                           const DrawingContext* drawing = nullptr);
 
-// One undoable change of the drawing or of the input tables. Objects are
-// named by their place in the object list; each change keeps the bytes
-// before and after (empty for an object that did not exist on that side).
-// An edit of the tables (input and code tables) keeps them whole, before
-// and after.
+// What one edit changed in a list of rows: each hunk puts the rows `after`
+// in place of the rows `before`, found at `atBefore` in the list before the
+// edit and at `atAfter` after it. An edit of a few cells keeps only the
+// rows it changed, so that the history of a large station holds hundreds
+// of table edits in little memory.
+struct RowsDelta {
+    struct Hunk {
+        size_t atBefore = 0;
+        size_t atAfter = 0;
+        std::vector<Row> before;
+        std::vector<Row> after;
+    };
+    // Beyond this many rows inserted and removed, the rows between the first
+    // and the last difference are kept whole instead of searched further.
+    static constexpr long kMaxSearchedEdits = 256;
+    // The rows inserted, removed or changed, each run apart.
+    static RowsDelta Between(const std::vector<Row>& before, const std::vector<Row>& after);
+    // Turns the rows of one side into those of the other.
+    void Apply(std::vector<Row>& rows, bool toBefore) const;
+    bool Empty() const { return hunks.empty(); }
+    size_t Bytes() const;
+
+    std::vector<Hunk> hunks;
+};
+
+// What one edit changed in the input tables, combinations, relations and
+// code tables, list by list.
+struct TablesDelta {
+    static TablesDelta Between(const IoTables& ioBefore, const CodeTables& codesBefore,
+                               const IoTables& ioAfter, const CodeTables& codesAfter);
+    void Apply(IoTables& io, CodeTables& codes, bool toBefore) const;
+    bool Empty() const { return lists.empty(); }
+    size_t Bytes() const;
+
+    // The changed lists by their place among all the lists of rows.
+    std::vector<std::pair<size_t, RowsDelta>> lists;
+};
+
+// One undoable change of the drawing or of the tables. Objects are named by
+// their place in the object list; each change keeps the bytes before and
+// after (empty for an object that did not exist on that side). An edit of
+// the tables keeps the rows it changed, before and after.
 struct Edit {
     struct Change {
         size_t index;
@@ -32,10 +69,7 @@ struct Edit {
     };
     std::string name;
     std::vector<Change> changes;
-    std::shared_ptr<const IoTables> tablesBefore;
-    std::shared_ptr<const IoTables> tablesAfter;
-    std::shared_ptr<const CodeTables> codesBefore;
-    std::shared_ptr<const CodeTables> codesAfter;
+    TablesDelta tables;
     size_t Bytes() const;
 };
 
@@ -45,7 +79,13 @@ public:
     static constexpr size_t kMaxBytes = size_t{64} << 20;
     static constexpr size_t kMaxEdits = 500;
 
-    void Push(Edit edit);
+    // Returns how many of the oldest steps were dropped to keep within the
+    // bounds.
+    size_t Push(Edit edit);
+    // Steps dropped since the station was opened: the user cannot undo
+    // that far back.
+    size_t Dropped() const { return dropped_; }
+    size_t Bytes() const { return bytes_; }
     bool CanUndo() const { return cursor_ > 0; }
     bool CanRedo() const { return cursor_ < edits_.size(); }
     const Edit* NextUndo() const { return CanUndo() ? &edits_[cursor_ - 1] : nullptr; }
@@ -62,6 +102,7 @@ private:
     size_t cursor_ = 0;  // edits before it are applied
     long savePoint_ = 0;
     size_t bytes_ = 0;
+    size_t dropped_ = 0;
 };
 
 }  // namespace velkor

@@ -5,6 +5,7 @@
 
 #include "commands/CommandRegistry.h"
 #include "common/Files.h"
+#include "common/Platform.h"
 #include "devices/RailSwitch.h"
 #include "document/Placing.h"
 #include "iotables/Generators.h"
@@ -22,6 +23,10 @@ CChildFrame::CChildFrame(std::unique_ptr<CVelkorDoc> doc, QString title, QWidget
 CChildFrame::~CChildFrame() {
     // The view refers to the document: it goes first.
     delete view_;
+    // A large station's objects, tables and undo history leave the program
+    // now, and their memory goes back to the system.
+    doc_.reset();
+    ReturnFreeMemory();
 }
 
 void CChildFrame::SetTitle(QString title) {

@@ -220,6 +220,12 @@ void CMainFrame::ShowDocumentStates() {
             suffix = QStringLiteral(" — ") + QString::fromStdString(PathToUtf8(folder));
         }
         child->ShowState(suffix);
+        // Told once per station, and left in the status bar until another
+        // message takes its place.
+        if (child->Doc().TakeUndoDroppedNotice()) {
+            statusBar()->showMessage(QStringLiteral("撤销记录已满：“") + child->ShownName() +
+                                     QStringLiteral("”最早的编辑已不能撤销。"));
+        }
     }
     UpdateTitle();
 }

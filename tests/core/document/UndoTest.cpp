@@ -10,6 +10,7 @@
 #include "document/CVelkorDoc.h"
 #include "document/EditMenu.h"
 #include "document/Placing.h"
+#include "iotables/TableGrid.h"
 #include "support/RecordingPainter.h"
 #include "support/ScriptedInteraction.h"
 #include "support/StationFixture.h"
@@ -308,6 +309,112 @@ TEST_F(Edits, AChangeOfObjectsOutsideUndoEndsTheHistory) {
     EXPECT_TRUE(doc.IsModified());
     doc.DiscardChanges();
     EXPECT_FALSE(doc.IsModified());
+}
+
+// Rows named by a letter each, so that a case reads as two strings.
+std::vector<Row> Rows(std::string_view names) {
+    std::vector<Row> rows;
+    for (char c : names) {
+        Row row = IoTables::NewRow(kSectionTable);
+        row.SetName(std::u16string(1, static_cast<char16_t>(c)));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(RowsDelta, TurnsEitherSideIntoTheOtherAndKeepsOnlyTheChangedRows) {
+    struct Case {
+        const char* before;
+        const char* after;
+        size_t keptRows;  // rows the delta holds, both sides together
+    };
+    const Case cases[] = {
+        {"abcdef", "abcdef", 0},
+        {"abcdef", "abXdef", 2},
+        {"abcdef", "Xbcdeg", 4},
+        {"abcdef", "abcXdef", 1},
+        {"abcdef", "abdef", 1},
+        {"abc", "abcXY", 2},
+        {"", "abc", 3},
+        {"abc", "", 3},
+        {"abcdef", "fedcba", 10},
+        {"aaaa", "aaa", 1},
+        {"abcdef", "aXcdeY", 4},
+        {"abcabc", "abcXabc", 1},
+        // A row changed near the start and one added at the end: the rows
+        // between are not kept.
+        {"abcdefgh", "XbcdefghY", 3},
+        {"abcdefgh", "abdefgXh", 2},
+        {"abcdefgh", "Yabcdefgh", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.before) + " -> " + c.after);
+        const std::vector<Row> before = Rows(c.before);
+        const std::vector<Row> after = Rows(c.after);
+        const RowsDelta delta = RowsDelta::Between(before, after);
+        size_t kept = 0;
+        for (const RowsDelta::Hunk& h : delta.hunks) kept += h.before.size() + h.after.size();
+        EXPECT_EQ(kept, c.keptRows);
+        std::vector<Row> rows = before;
+        delta.Apply(rows, false);
+        EXPECT_TRUE(rows == after);
+        delta.Apply(rows, true);
+        EXPECT_TRUE(rows == before);
+    }
+    // Rows that are not the ones the delta was made from are refused, not
+    // written past the end.
+    std::vector<Row> shorter = Rows("ab");
+    EXPECT_THROW(RowsDelta::Between(Rows("abcdef"), Rows("abcdeX")).Apply(shorter, false),
+                 std::logic_error);
+}
+
+TEST_F(Edits, AHundredTableEditsOfALargeStationAllUndoInLittleMemory) {
+    CVelkorDoc doc(ui);
+    doc.Drawing().metrics = &metrics;
+    doc.OnNewDocument();
+    BuildDemoStation(doc, {.objects = 3000, .tables = true});
+    DocumentEdit(doc, "读取输入板", DocumentEdit::Scope::AllObjects)
+        .Commit();  // a history of its own
+    const IoTables original = doc.Io();
+    ASSERT_GT(original.Table(kSectionTable).size(), 100u);
+    for (uint16_t i = 0; i < 100; ++i) {
+        std::vector<Row> rows = doc.Io().Table(kSectionTable);
+        rows[i % 10].SetU16(io::kWord, 1000 + i);  // one cell of one of ten rows
+        if (i == 50) rows.erase(rows.begin() + 20);
+        if (i == 70) rows.push_back(IoTables::NewRow(kSectionTable));
+        StoreInputTable(doc, kSectionTable, std::move(rows));
+    }
+    // Each step holds about the row it changed, not the station's tables.
+    EXPECT_LT(doc.UndoBytes(), 100 * 4 * sizeof(Row));
+    EXPECT_FALSE(doc.TakeUndoDroppedNotice());
+    int undone = 0;
+    while (doc.Undo()) ++undone;
+    EXPECT_EQ(undone, 100);
+    EXPECT_TRUE(doc.Io() == original);
+    while (doc.Redo()) {
+    }
+    EXPECT_EQ(doc.Io().Table(kSectionTable)[9].U16(io::kWord), 1099);
+    EXPECT_EQ(doc.Io().Table(kSectionTable).size(), original.Table(kSectionTable).size());
+}
+
+TEST_F(Edits, TheUserIsToldOnceWhenTheOldestStepsAreDropped) {
+    CVelkorDoc doc(ui);
+    doc.Drawing().metrics = &metrics;
+    doc.OnNewDocument();
+    const auto edit = [&](uint16_t word) {
+        std::vector<Row> rows{IoTables::NewRow(kSectionTable)};
+        rows[0].SetU16(io::kWord, word);
+        StoreInputTable(doc, kSectionTable, std::move(rows));
+    };
+    for (size_t i = 0; i < EditHistory::kMaxEdits; ++i) edit(static_cast<uint16_t>(i));
+    EXPECT_FALSE(doc.TakeUndoDroppedNotice());
+    edit(0xFFF0);
+    EXPECT_TRUE(doc.TakeUndoDroppedNotice());
+    edit(0xFFF1);
+    EXPECT_FALSE(doc.TakeUndoDroppedNotice());
+    int undone = 0;
+    while (doc.Undo()) ++undone;
+    EXPECT_EQ(static_cast<size_t>(undone), EditHistory::kMaxEdits);
 }
 
 }  // namespace
