@@ -288,8 +288,9 @@ TEST_F(Shell, RubberBandSelectionDragsOnTheLargerAxis) {
     view().LeftUp({237, 212});
     EXPECT_EQ(doc().Objects()[0]->GetCanvasRect().left, 90 + 37);
     EXPECT_EQ(doc().Objects()[1]->GetCanvasRect().top, 290);
-    EXPECT_TRUE(view().Selector().Selection().empty());
-    EXPECT_EQ(doc().Objects()[0]->selected, 0);
+    // The moved sections stay selected for the next move.
+    EXPECT_EQ(view().Selector().Selection().size(), 2u);
+    EXPECT_EQ(doc().Objects()[0]->selected, 1);
 }
 
 // The edit menu offers what applies to the object under the pointer and

@@ -383,6 +383,69 @@ TEST_F(Mouse, SelectionDragMovesEveryLabelAndUndoRestoresTheBytes) {
         EXPECT_EQ(SnapshotObject(*doc().Objects()[i], true), bytes[i]) << "object " << i;
 }
 
+// A press on a device that is not selected selects it, and dragging moves
+// it with its labels, in the normal mode and in 移动; the device stays
+// selected. In 移动 a press on a label moves that label alone.
+TEST_F(Mouse, PressDragOfAnUnselectedSignalMovesItWithItsLabels) {
+    Place(0, {100, 200}, {300, 200});
+    auto* signal = dynamic_cast<CADSignal*>(PlaceObject(doc(), {10, {300, 190}, {300, 190}, 0}));
+    ASSERT_NE(signal, nullptr);
+    ASSERT_TRUE(signal->nameLabel.HasWindow());
+    const Point lamp = signal->ToCanvas({(signal->lamp1.left + signal->lamp1.right) / 2,
+                                         (signal->lamp1.top + signal->lamp1.bottom) / 2});
+    const Rect trackWas = doc().Objects()[0]->GetCanvasRect();
+    for (const bool moveMode : {false, true}) {
+        SCOPED_TRACE(moveMode ? "移动" : "normal mode");
+        view().Selector().ClearSelection();
+        if (moveMode) frame().Execute(cmd::kMove);
+        ASSERT_EQ(view().Shell().moveMode, moveMode);
+        const std::vector<Rect> before = PartWindows(doc());
+        const Rect nameWas = signal->nameLabel.AbsoluteRect();
+        const Point from = moveMode ? Point{lamp.x + 40, lamp.y} : lamp;
+        Click(from, {from.x + 40, from.y});
+        const std::vector<Rect> after = PartWindows(doc());
+        ASSERT_EQ(after.size(), before.size());
+        size_t moved = 0;
+        for (size_t i = 0; i < before.size(); ++i) {
+            if (after[i] != before[i]) {
+                EXPECT_EQ(after[i], before[i].Offset(40, 0)) << "part " << i;
+                ++moved;
+            }
+        }
+        EXPECT_GE(moved, 2u);  // the signal and its labels
+        EXPECT_EQ(signal->nameLabel.AbsoluteRect(), nameWas.Offset(40, 0));
+        EXPECT_EQ(doc().Objects()[0]->GetCanvasRect(), trackWas);
+        EXPECT_EQ(view().Selector().Selection(), std::vector<CADGraphic*>{signal});
+        EXPECT_EQ(signal->selected, 1);
+    }
+    // 移动, a press on the name label: the label alone.
+    const Rect name = signal->nameLabel.AbsoluteRect();
+    const Rect body = signal->GetCanvasRect();
+    const Point onName{(name.left + name.right) / 2, (name.top + name.bottom) / 2};
+    ASSERT_EQ(view().ObjectAt(onName), &signal->nameLabel);
+    Click(onName, {onName.x, onName.y + 15});
+    EXPECT_EQ(signal->nameLabel.AbsoluteRect(), name.Offset(0, 15));
+    EXPECT_EQ(signal->GetCanvasRect(), body);
+    frame().Execute(cmd::kMove);
+}
+
+// A band selects by what a device draws: one that encloses a signal's lamps
+// takes the signal, though its window reaches further across the track.
+TEST_F(Mouse, ABandAroundTheLampsSelectsTheSignal) {
+    auto* signal = dynamic_cast<CADSignal*>(PlaceObject(doc(), {10, {300, 190}, {300, 190}, 0}));
+    ASSERT_NE(signal, nullptr);
+    const Rect drawn = signal->DrawnRect();
+    const Rect window = signal->GetCanvasRect();
+    ASSERT_LT(drawn.Height(), window.Height());  // the window is larger than the lamps
+    Click({drawn.left - 5, drawn.top - 5}, {drawn.right + 5, drawn.bottom + 5});
+    EXPECT_EQ(view().Selector().Selection(), std::vector<CADGraphic*>{signal});
+    // Dragged to the left, a band that touches only the window's empty part
+    // takes nothing.
+    view().Selector().ClearSelection();
+    Click({window.right + 20, window.bottom - 1}, {window.left - 20, drawn.bottom + 3});
+    EXPECT_TRUE(view().Selector().Selection().empty());
+}
+
 }  // namespace
 }  // namespace velkor::gui
 

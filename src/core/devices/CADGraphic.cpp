@@ -115,6 +115,25 @@ bool CADGraphic::HitTest(Point canvasPoint) const {
     return Shape().Contains(ToWindow(canvasPoint), {rect_.Width(), rect_.Height()});
 }
 
+Rect CADGraphic::DrawnRect() const {
+    const Rect window = AbsoluteRect();
+    if (!shape_) return window;
+    Rect box = shape_->box;
+    if (shape_->kind == WindowShape::Kind::Polygon) {
+        if (shape_->points.empty()) return window;
+        box = {shape_->points.front().x, shape_->points.front().y, shape_->points.front().x,
+               shape_->points.front().y};
+        for (const Point& q : shape_->points) {
+            box = {std::min(box.left, q.x), std::min(box.top, q.y), std::max(box.right, q.x),
+                   std::max(box.bottom, q.y)};
+        }
+    }
+    box = box.Offset(window.left, window.top);
+    // Within the window: nothing is drawn outside it.
+    return {std::max(box.left, window.left), std::max(box.top, window.top),
+            std::min(box.right, window.right), std::min(box.bottom, window.bottom)};
+}
+
 const WindowShape& CADGraphic::Shape() const {
     static const WindowShape kWholeWindow;
     return shape_ ? *shape_ : kWholeWindow;

@@ -98,6 +98,10 @@ public:
     }
     // Canvas point inside the window's shape.
     bool HitTest(Point canvasPoint) const;
+    // The canvas rectangle of what the object draws and answers a click in:
+    // the bounds of its shape within its window (a signal's window reaches
+    // across its track, its lamps do not).
+    Rect DrawnRect() const;
     Point ToWindow(Point canvasPoint) const { return canvasPoint - AbsoluteOrigin(); }
     Point ToCanvas(Point windowPoint) const { return windowPoint + AbsoluteOrigin(); }
 

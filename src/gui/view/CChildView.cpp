@@ -391,21 +391,36 @@ void CChildView::LeftDown(Point p) {
     // use of the press (an end of a track beside it included).
     CADGraphic* owner = obj ? OwnerOf(obj) : nullptr;
     const auto& selection = selector_->Selection();
-    if (owner && !Shell().moveMode &&
+    if (owner && (!Shell().moveMode || obj == owner) &&
         std::find(selection.begin(), selection.end(), owner) != selection.end()) {
         selector_->BeginDrag(p);
         active_ = selector_.get();
         return;
     }
     if (obj) {
-        // A press on an object's window does not reach the view; in move
-        // mode it drags that window. The selection it is not part of ends.
-        if (!selection.empty()) selector_->ClearSelection();
-        if (Shell().moveMode) {
+        // In move mode a press on a label drags that label alone, to place
+        // it by hand.
+        if (Shell().moveMode && owner && obj != owner) {
+            if (!selection.empty()) selector_->ClearSelection();
             dragged_ = obj;
             dragFrom_ = p;
-            if (owner) dragEdit_.emplace(doc_, "移动", std::vector{owner});
+            dragEdit_.emplace(doc_, "移动", std::vector{owner});
+            return;
         }
+        // A press on a device selects it (the selection it is not part of
+        // ends) and dragging moves it with its labels, as in any drawing
+        // program; while a palette device waits to be placed it only ends
+        // the selection.
+        if (owner && Shell().currentCode < 0) {
+            if (std::find(selection.begin(), selection.end(), owner) == selection.end()) {
+                selector_->SelectOnly(owner);
+                Refresh();
+            }
+            selector_->BeginDrag(p);
+            active_ = selector_.get();
+            return;
+        }
+        if (!selection.empty()) selector_->ClearSelection();
         return;
     }
     for (MouseHandler* h : handlers_) {

@@ -147,21 +147,31 @@ void MutiSelectHandler::ButtonUp(Point p) {
         const bool window = p.x >= start_.x;
         const Rect band = rect_;
         std::vector<CADGraphic*> chosen;
+        // What an object draws counts, not its window: a signal's window
+        // reaches across its track.
         for (const auto& obj : view_.Doc().Objects()) {
-            const Rect r = obj->GetCanvasRect();
+            if (!obj->IsVisible()) continue;
+            const Rect r = obj->DrawnRect();
             const bool inside = r.left >= band.left && r.top >= band.top && r.right <= band.right &&
                                 r.bottom <= band.bottom;
-            if (window ? inside : obj->IntersectsRect(band)) chosen.push_back(obj.get());
+            const bool touches = std::max(r.right, band.right) - std::min(r.left, band.left) <
+                                     r.Width() + band.Width() &&
+                                 std::max(r.bottom, band.bottom) - std::min(r.top, band.top) <
+                                     r.Height() + band.Height();
+            if (window ? inside : touches) chosen.push_back(obj.get());
         }
         SelectObjects(chosen);
         return;
     }
     const Point d = SelectionDragOffset(start_, p, view_.Doc().Drawing().gridOn,
                                         view_.Doc().Drawing().values.gridSpacing);
-    DocumentEdit edit(view_.Doc(), "移动", selection_);
-    for (CADGraphic* obj : selection_) MoveWithLabel(*obj, d.x, d.y);
-    edit.Commit();
-    ClearSelection();
+    if (d.x != 0 || d.y != 0) {
+        DocumentEdit edit(view_.Doc(), "移动", selection_);
+        for (CADGraphic* obj : selection_) MoveWithLabel(*obj, d.x, d.y);
+        edit.Commit();
+    }
+    // The moved objects stay selected, for the next move or command.
+    SelectObjects(std::vector<CADGraphic*>(selection_));
 }
 
 void MutiSelectHandler::ClearSelection() {
@@ -174,11 +184,7 @@ void MutiSelectHandler::ClearSelection() {
     view_.Refresh();
 }
 
-void MutiSelectHandler::SelectOnly(CADGraphic* obj) {
-    ClearSelection();
-    obj->selected = 1;
-    selection_.push_back(obj);
-}
+void MutiSelectHandler::SelectOnly(CADGraphic* obj) { SelectObjects({obj}); }
 
 void MutiSelectHandler::SelectObjects(const std::vector<CADGraphic*>& objs) {
     ClearSelection();
