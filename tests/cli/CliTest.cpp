@@ -134,8 +134,18 @@ TEST(CliPictures, DemoStationRendersAsSvgAndPng) {
     ASSERT_EQ(svg.code, 0) << svg.err;
     const auto bytes = velkor::testing::ReadBytes(dir / "s.svg");
     const std::string text(bytes.begin(), bytes.end());
-    EXPECT_NE(text.find("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"3200\" height=\"900\""),
-              std::string::npos);
+    // The picture is the drawing: the demo's objects lie on the first of
+    // its two displays, and the empty second one is left out.
+    const auto at = text.find("viewBox=\"");
+    ASSERT_NE(at, std::string::npos);
+    std::istringstream box(text.substr(at + 9));
+    long left = 0, top = 0, width = 0, height = 0;
+    box >> left >> top >> width >> height;
+    EXPECT_GT(left, 0);
+    EXPECT_GT(top, 0);
+    EXPECT_GT(width, 1000);
+    EXPECT_LE(left + width, 1600);
+    EXPECT_LE(top + height, 900);
     EXPECT_NE(text.find(">IG</text>"), std::string::npos);      // a section's label
     EXPECT_NE(text.find(">总取消</text>"), std::string::npos);  // a button's name
     EXPECT_NE(text.find("stroke=\"#5578b6\" stroke-width=\"3\""), std::string::npos);  // track
@@ -191,7 +201,7 @@ TEST(CliPictures, ThePictureCoversTheWholeStationOrTheDisplays) {
     const auto box = ViewBox(whole);
     EXPECT_LE(box[1], -1500);          // top
     EXPECT_GE(box[0] + box[2], 5000);  // right
-    EXPECT_EQ(box[0], 0);              // the displays start the picture
+    EXPECT_EQ(box[0], 40);             // the nearest object starts the picture, not the displays
     EXPECT_NE(whole.find("width=\"" + std::to_string(box[2]) + "\""), std::string::npos);
 
     // The display frames only: the view box leaves the far title out.

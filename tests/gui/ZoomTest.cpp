@@ -37,6 +37,26 @@ TEST_F(AppTest, FitShowsAWholeLargeStationAndZoomingOutStopsBeyondIt) {
     EXPECT_DOUBLE_EQ(view().Zoom(), 0.1);
 }
 
+// Fit shows the drawing, not the display frames: the demo's objects lie on
+// the first of its two displays, and they fill the window.
+TEST_F(AppTest, FitShowsTheDrawnObjects) {
+    BuildDemoStation(doc(), {});
+    frame().Execute(cmd::kZoomFit);
+    const Rect bounds = StationBounds(doc());
+    ASSERT_LT(bounds.right, CanvasSize(doc()).cx / 2);
+    const QSize vp = view().viewport()->size();
+    const Point topLeft = view().ToCanvas({0, 0});
+    const Point bottomRight = view().ToCanvas({vp.width(), vp.height()});
+    EXPECT_LE(topLeft.x, bounds.left);
+    EXPECT_LE(topLeft.y, bounds.top);
+    EXPECT_GE(bottomRight.x, bounds.right);
+    EXPECT_GE(bottomRight.y, bounds.bottom);
+    // The drawing takes the window's width or its height, with a margin.
+    const double shown = std::max(double(bounds.Width()) / (bottomRight.x - topLeft.x),
+                                  double(bounds.Height()) / (bottomRight.y - topLeft.y));
+    EXPECT_GT(shown, 0.9);
+}
+
 TEST(QtPainterText, TextTooSmallToReadIsLeftOut) {
     const auto inked = [](double scale) {
         QImage image(200, 60, QImage::Format_RGB32);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -114,12 +115,13 @@ void PaintTree(PaintPass& pass, CADGraphic& obj, int depth) {
         PaintTree(pass, *pass.parts[depth][i], depth + 1);
 }
 
-void AddBounds(CADGraphic& obj, Rect& bounds, int depth) {
+void AddBounds(CADGraphic& obj, std::optional<Rect>& bounds, int depth) {
     if (depth > 8) return;
     const Rect r = obj.AbsoluteRect();
     if (Painted(obj, r)) {
-        bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top),
-                  std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom)};
+        bounds = bounds ? Rect{std::min(bounds->left, r.left), std::min(bounds->top, r.top),
+                               std::max(bounds->right, r.right), std::max(bounds->bottom, r.bottom)}
+                        : r;
     }
     std::vector<CADGraphic*> parts;
     obj.CollectParts(parts);
@@ -128,10 +130,11 @@ void AddBounds(CADGraphic& obj, Rect& bounds, int depth) {
 }  // namespace
 
 Rect StationBounds(const CVelkorDoc& doc) {
-    const Size size = CanvasSize(doc);
-    Rect bounds{0, 0, size.cx, size.cy};
+    std::optional<Rect> bounds;
     for (const auto& obj : doc.Objects()) AddBounds(*obj, bounds, 0);
-    return bounds;
+    if (bounds) return *bounds;
+    const Size size = CanvasSize(doc);
+    return {0, 0, size.cx, size.cy};
 }
 
 void PaintObjectTree(Painter& painter, CADGraphic& obj, const Rect* area) {

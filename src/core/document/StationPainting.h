@@ -20,8 +20,9 @@ void PaintObjectTree(Painter& painter, CADGraphic& obj, const Rect* area = nullp
 
 // The size of the picture of a station: all displays side by side.
 Size CanvasSize(const CVelkorDoc& doc);
-// What a picture of the whole station covers: the display frames and every
-// object and part that is painted, wherever it lies.
+// What a picture of the whole station covers: every object and part that is
+// painted, wherever it lies; the display frames only for a station with
+// nothing drawn (a picture of the frames asks for them by name).
 Rect StationBounds(const CVelkorDoc& doc);
 
 }  // namespace velkor
