@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -80,6 +81,64 @@ TEST_F(AppTest, ValidateListsEveryFaultAndALineOpensItsRow) {
     });
     emit list->itemActivated(first, 0);
     EXPECT_TRUE(seen);
+}
+
+// 读取输入板 names the devices it found in no table; in 问题 each line shows
+// where the device lies, and choosing a line selects and shows the device.
+// A fault of validation shows the device its row stands for.
+TEST_F(AppTest, ALineThatNamesADeviceSelectsAndShowsIt) {
+    // The demo station has a signal whose name is in no table.
+    BuildDemoStation(doc(), {});
+    ui.answers = {true};
+    ui.options = {std::vector<bool>(6, true)};
+    frame().Execute(cmd::kReadInputBoard);
+    ProblemsDock& dock = frame().Problems();
+    ASSERT_TRUE(dock.isVisible());
+    QTreeWidget* list = dock.List();
+    QTreeWidgetItem* line = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (list->topLevelItem(i)->text(0).startsWith(
+                QStringLiteral("输入表中无此设备：CADSignal")))
+            line = list->topLevelItem(i);
+    }
+    ASSERT_NE(line, nullptr);
+    // Zoomed in and scrolled away from the signal.
+    for (int i = 0; i < 4; ++i) frame().Execute(cmd::kZoomIn);
+    view().horizontalScrollBar()->setValue(view().horizontalScrollBar()->maximum());
+    view().verticalScrollBar()->setValue(view().verticalScrollBar()->maximum());
+    const auto shown = [&](const Rect& r) {
+        const QRect client(view().ToClient(r.TopLeft()), view().ToClient({r.right, r.bottom}));
+        return view().viewport()->rect().contains(client.center());
+    };
+    // The place the message names, out of sight before the line is chosen.
+    const QStringList place = line->text(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_EQ(place.size(), 4);
+    const Point named{place[1].toInt(), place[3].toInt()};
+    ASSERT_FALSE(shown({named.x, named.y, named.x + 1, named.y + 1}));
+    list->setCurrentItem(line);
+    const auto& selection = view().Selector().Selection();
+    ASSERT_EQ(selection.size(), 1u);
+    EXPECT_NE(dynamic_cast<CADSignal*>(selection.front()), nullptr);
+    const Rect at = selection.front()->AbsoluteRect();
+    EXPECT_EQ(line->text(1), QStringLiteral("X %1  Y %2").arg(at.left).arg(at.top));
+    EXPECT_TRUE(line->text(0).endsWith(QStringLiteral("(%1, %2)").arg(at.left).arg(at.top)));
+    EXPECT_TRUE(shown(at));
+}
+
+// The status bar shows where the pointer is, in the station's units, and
+// the zoom.
+TEST_F(AppTest, TheStatusBarShowsThePointerAndTheZoom) {
+    view().horizontalScrollBar()->setValue(0);
+    view().verticalScrollBar()->setValue(0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(200, 150),
+                     view().viewport()->mapToGlobal(QPointF(200, 150)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view().viewport(), &move);
+    EXPECT_EQ(frame().PaneText(0), QStringLiteral("X 200  Y 150"));
+    frame().Execute(cmd::kZoomIn);
+    EXPECT_EQ(frame().PaneText(1),
+              QStringLiteral("缩放 %1%").arg(std::lround(view().Zoom() * 100)));
+    EXPECT_NE(view().Zoom(), 1.0);
 }
 
 TEST_F(AppTest, TheCheckViewWorksItsMarksOutOnlyAfterAnEdit) {

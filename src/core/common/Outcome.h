@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@ public:
     struct Message {
         bool warning = false;
         std::string text;
+        // The document object the message is about, by its place in the
+        // object list: a list of messages can show it on a click.
+        std::optional<size_t> object;
         bool operator==(const Message&) const = default;
     };
 
@@ -29,11 +33,16 @@ public:
 
     // Said on the way; the outcome stays what it is.
     Outcome& Info(std::string text) {
-        messages_.push_back({false, std::move(text)});
+        messages_.push_back({false, std::move(text), std::nullopt});
         return *this;
     }
     Outcome& Warning(std::string text) {
-        messages_.push_back({true, std::move(text)});
+        messages_.push_back({true, std::move(text), std::nullopt});
+        return *this;
+    }
+    // A warning about one object of the document.
+    Outcome& Warning(std::string text, size_t object) {
+        messages_.push_back({true, std::move(text), object});
         return *this;
     }
     // The command stops here for `reason` (said as a warning after what was

@@ -42,13 +42,15 @@ void CopyNumbers(const Row& row, IORecord& r) {
     r.bit = row.U16(io::kBit);
 }
 
-void SwitchStep(CVelkorDoc& doc, const RowLookup& names, RailSwitch& sw, bool logic, Outcome& out) {
+void SwitchStep(CVelkorDoc& doc, const RowLookup& names, RailSwitch& sw, size_t index, bool logic,
+                Outcome& out) {
     std::u16string s = sw.switchSection.Name();
     if (logic) s = RemoveLogicSuffix(s);
     const Row* row = names(s);
     if (!row) {
         for (IORecord& r : sw.logic) ResetRecord(r);
-        out.Warning(Format("输入表中没有找到道岔区段：%s，所属道岔：%s", s, sw.nameLabel.text));
+        out.Warning(Format("输入表中没有找到道岔区段：%s，所属道岔：%s", s, sw.nameLabel.text),
+                    index);
         ResetRecord(sw.switchSection);
         return;
     }
@@ -63,7 +65,7 @@ void SwitchStep(CVelkorDoc& doc, const RowLookup& names, RailSwitch& sw, bool lo
         if (const Row* found = names(r.Name())) {
             CopyNumbers(*found, r);
         } else {
-            out.Warning(Format("道岔的逻辑区段%s 未找到IO信息，请修改！", r.Name()));
+            out.Warning(Format("道岔的逻辑区段%s 未找到IO信息，请修改！", r.Name()), index);
             ResetRecord(r);
         }
     }
@@ -78,7 +80,8 @@ std::u16string DeviceDescription(const CADDevice& d) {
                     std::to_string(r.top) + ")");
 }
 
-void DeviceStep(CVelkorDoc& doc, const RowLookup& names, CADDevice& d, bool logic, Outcome& out) {
+void DeviceStep(CVelkorDoc& doc, const RowLookup& names, CADDevice& d, size_t index, bool logic,
+                Outcome& out) {
     const std::u16string name = d.io.Name();
     if (name == u"NO" || name == u" ") return;
     const Row* row = names(name);
@@ -88,7 +91,7 @@ void DeviceStep(CVelkorDoc& doc, const RowLookup& names, CADDevice& d, bool logi
         if (auto* sw = ExactlyAs<RailSwitch>(&d)) {
             for (IORecord& r : sw->logic) ResetRecord(r);
         }
-        out.Warning(Format("输入表中无此设备：%s", DeviceDescription(d)));
+        out.Warning(Format("输入表中无此设备：%s", DeviceDescription(d)), index);
         return;
     }
     CopyNumbers(*row, d.io);
@@ -104,7 +107,7 @@ void DeviceStep(CVelkorDoc& doc, const RowLookup& names, CADDevice& d, bool logi
             g->button2 = row->U16(io::kSignalButton2);
         }
     } else if (auto* sw = ExactlyAs<RailSwitch>(&d)) {
-        SwitchStep(doc, names, *sw, logic, out);
+        SwitchStep(doc, names, *sw, index, logic, out);
     } else if (ExactlyAs<CADButton>(&d) || ExactlyAs<CADDeLight>(&d)) {
         d.io.SetName(d.nameLabel.text);
     }
@@ -177,7 +180,7 @@ Outcome TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes,
         } else if (auto* b = doc.ObjectAs<CADButton>(i)) {
             if (ticked(kButtons)) device = b;
         } else if (auto* lamp = doc.ObjectAs<CADDeLight>(i)) {
-            if (ticked(kLamps)) DeviceStep(doc, names, *lamp, logic, out);
+            if (ticked(kLamps)) DeviceStep(doc, names, *lamp, i, logic, out);
             // A device's step changes only the device itself, so raising the
             // 零散 buttons right after it gives what a second walk would.
             lamp->io.button = RaiseLingsanButton(lamp->io.button);
@@ -185,7 +188,7 @@ Outcome TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes,
             for (CADButton& b : box->buttons) b.io.button = RaiseLingsanButton(b.io.button);
             for (CADDoor& d : box->doors) d.io.button = RaiseLingsanButton(d.io.button);
         }
-        if (device) DeviceStep(doc, names, *device, logic, out);
+        if (device) DeviceStep(doc, names, *device, i, logic, out);
     }
     edit.Commit();
     return out;

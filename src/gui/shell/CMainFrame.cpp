@@ -1,5 +1,7 @@
 #include "shell/CMainFrame.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFontDialog>
 #include <QFontInfo>
@@ -58,7 +60,9 @@ CMainFrame::CMainFrame(CVelkorApp& app)
     layout->addWidget(area_, 1);
     setCentralWidget(central);
     for (QLabel*& pane : panes_) {
-        pane = new QLabel(QString(42, QLatin1Char(' ')), this);
+        pane = new QLabel(this);
+        pane->setMinimumWidth(
+            pane->fontMetrics().horizontalAdvance(QStringLiteral("X 000000  Y 000000")));
         statusBar()->addPermanentWidget(pane);
     }
     problems_ = new ProblemsDock(this);
@@ -73,6 +77,11 @@ CMainFrame::CMainFrame(CVelkorApp& app)
     connect(area_, &QMdiArea::subWindowActivated, this, [this] {
         UpdateTitle();
         UpdateCommandStates();
+        if (CChildFrame* child = ActiveChild()) {
+            ShowPosition(child->View().Pointer(), child->View().Zoom());
+        } else {
+            for (QLabel* pane : panes_) pane->clear();
+        }
     });
     // The element states follow the program as it idles: enabled and checked
     // states are asked of the command table a few times a second.
@@ -230,6 +239,14 @@ void CMainFrame::ShowDocumentStates() {
     UpdateTitle();
 }
 
+QString CMainFrame::PaneText(int i) const { return panes_[i]->text(); }
+
+void CMainFrame::ShowPosition(Point pointer, double zoom) {
+    // Canvas coordinates, the units a station stores and its messages name.
+    panes_[0]->setText(QStringLiteral("X %1  Y %2").arg(pointer.x).arg(pointer.y));
+    panes_[1]->setText(QStringLiteral("缩放 %1%").arg(std::lround(zoom * 100)));
+}
+
 CChildFrame* CMainFrame::ActiveChild() const {
     return qobject_cast<CChildFrame*>(area_->activeSubWindow());
 }
@@ -251,15 +268,10 @@ CChildFrame* CMainFrame::AddChild(std::unique_ptr<CVelkorDoc> doc, const QString
     child->View().SetStatusSink([this](const std::string& text) {
         statusBar()->showMessage(QString::fromStdString(text), 10000);
     });
+    child->View().SetPositionSink([this](Point p, double zoom) { ShowPosition(p, zoom); });
     child->SetSavedAsListener([this](const QString& file) { app_.AddRecentFile(file); });
     child->SetValidatedListener([this, child](const std::vector<ValidationFault>& faults) {
-        const bool first = problems_->isHidden();
-        problems_->Show(child->Doc(), faults);
-        // A few lines high when it appears; the drawing keeps the room.
-        if (first) resizeDocks({problems_}, {std::max(120, height() / 5)}, Qt::Vertical);
-        problems_->SetRowOpener([this, child](int table, int row) {
-            if (IsOpen(child)) OpenTableDialog(*child, TableId::Input(table), row);
-        });
+        ShowProblems(*child, [&] { problems_->Show(child->Doc(), faults); });
     });
     child->showMaximized();
     area_->setActiveSubWindow(child);
@@ -390,12 +402,34 @@ void CMainFrame::ExecuteCommand(int id) {
     }
 }
 
+void CMainFrame::ShowProblems(CChildFrame& child, const std::function<void()>& fill) {
+    const bool first = problems_->isHidden();
+    fill();
+    // A few lines high when it appears; the drawing keeps the room.
+    if (first) resizeDocks({problems_}, {std::max(120, height() / 5)}, Qt::Vertical);
+    CChildFrame* shown = &child;
+    problems_->SetRowOpener([this, shown](int table, int row) {
+        if (IsOpen(shown)) OpenTableDialog(*shown, TableId::Input(table), row);
+    });
+    problems_->SetObjectShower([this, shown](size_t object) {
+        if (!IsOpen(shown)) return;
+        area_->setActiveSubWindow(shown);
+        shown->View().ShowObject(object);
+    });
+}
+
 void CMainFrame::RunStationCommand(const CommandInfo& command, CChildFrame* child) {
     // The transfer rewrites the devices: the view lets go of the ones it
     // points at first.
     if (child && command.id == cmd::kReadInputBoard) child->View().ForgetObjects();
-    Say(command.run(child ? &child->Doc() : nullptr, app_.UI()), app_.UI());
+    const Outcome outcome = command.run(child ? &child->Doc() : nullptr, app_.UI());
+    Say(outcome, app_.UI());
     if (!child) return;
+    // Messages that name devices stay in 问题, where a click shows each.
+    const auto& messages = outcome.Messages();
+    if (std::any_of(messages.begin(), messages.end(), [](const auto& m) { return m.object; })) {
+        ShowProblems(*child, [&] { problems_->ShowMessages(child->Doc(), messages); });
+    }
     // The message box shows the first fault; the list, every one.
     if (command.id == cmd::kValidate) child->Validated(FindValidationFaults(child->Doc()));
     child->View().Refresh();

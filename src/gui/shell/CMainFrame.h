@@ -57,6 +57,8 @@ public:
     // dock "差异".
     void StartComparison(CChildFrame& child, const fs::path& other);
     ProblemsDock& Problems() { return *problems_; }
+    // The status bar's panes: 0 the pointer's position, 1 the zoom.
+    QString PaneText(int i) const;
     DifferencesDock& Differences() { return *differences_; }
 
     bool QueryCommand(int id, CommandState& state) override;
@@ -73,6 +75,10 @@ private:
     void BuildShortcuts();
     void UpdateTitle();
     bool QueryOwnCommand(int id, CommandState& state);
+    // The pointer's canvas position and the zoom, in the status bar.
+    void ShowPosition(Point pointer, double zoom);
+    // Fills 问题 for a station (`fill`) and points its lines at that station.
+    void ShowProblems(CChildFrame& child, const std::function<void()>& fill);
     // A command of the registry with a behaviour of its own, on the active
     // station (null when none is open).
     void RunStationCommand(const CommandInfo& command, CChildFrame* child);
@@ -88,7 +94,7 @@ private:
     DifferencesDock* differences_ = nullptr;
     QMdiArea* area_;
     QMenu* recentMenu_ = nullptr;
-    QLabel* panes_[2];
+    QLabel* panes_[2];  // the pointer's position, the zoom
     CommandRouter router_;
     QTimer idle_;
     SettingsEditor settingsEditor_;

@@ -31,6 +31,15 @@ DifferencesDock::DifferencesDock(QWidget* parent) : QDockWidget(QStringLiteral("
         {QStringLiteral("变化"), QStringLiteral("对象"), QStringLiteral("详情")});
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setWidget(list_);
+    // Choosing a device's line shows the device; a table's line opens its
+    // dialog only when activated (a double click or Enter).
+    connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        const QVariant index = item ? item->data(0, kIndexRole) : QVariant();
+        if (!index.isValid() || !activated_) return;
+        const auto at = static_cast<size_t>(index.toULongLong());
+        if (at < shown_.items.size() && shown_.items[at].kind == Difference::Kind::Device)
+            activated_(shown_.items[at]);
+    });
     connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const QVariant index = item->data(0, kIndexRole);
         if (!index.isValid() || !activated_) return;

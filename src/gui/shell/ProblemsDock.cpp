@@ -3,7 +3,10 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include <unordered_map>
+
 #include "common/Text.h"
+#include "devices/CADDevice.h"
 #include "document/CVelkorDoc.h"
 #include "tables/IoTables.h"
 
@@ -12,6 +15,13 @@ namespace velkor::gui {
 namespace {
 constexpr int kTableRole = Qt::UserRole;
 constexpr int kRowRole = Qt::UserRole + 1;
+constexpr int kObjectRole = Qt::UserRole + 2;
+
+// "X 861  Y 125": where an object lies on the canvas.
+QString PlaceText(const CADGraphic& obj) {
+    const Rect r = obj.AbsoluteRect();
+    return QStringLiteral("X %1  Y %2").arg(r.left).arg(r.top);
+}
 
 // "区段输入表 第 3 行 1DG" for a fault's row.
 QString RowText(const CVelkorDoc& doc, const ValidationFault::Place& p) {
@@ -34,14 +44,45 @@ ProblemsDock::ProblemsDock(QWidget* parent) : QDockWidget(QStringLiteral("问题
         {QStringLiteral("问题"), QStringLiteral("位置"), QStringLiteral("冲突对象")});
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setWidget(list_);
+    connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        const QVariant object = item ? item->data(0, kObjectRole) : QVariant();
+        if (object.isValid() && show_) show_(static_cast<size_t>(object.toULongLong()));
+    });
     connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const QVariant table = item->data(0, kTableRole);
         if (table.isValid() && open_) open_(table.toInt(), item->data(0, kRowRole).toInt());
     });
 }
 
+void ProblemsDock::Showing(size_t count) {
+    setWindowTitle(count == 0 ? QStringLiteral("问题") : QStringLiteral("问题（%1）").arg(count));
+    show();
+    raise();
+}
+
+void ProblemsDock::ShowMessages(const CVelkorDoc& doc,
+                                const std::vector<Outcome::Message>& messages) {
+    list_->clear();
+    size_t count = 0;
+    for (const Outcome::Message& m : messages) {
+        if (!m.object || *m.object >= doc.Objects().size()) continue;
+        auto* item = new QTreeWidgetItem(list_);
+        item->setText(0, QString::fromStdString(m.text));
+        item->setText(1, PlaceText(*doc.Objects()[*m.object]));
+        item->setData(0, kObjectRole, static_cast<qulonglong>(*m.object));
+        ++count;
+    }
+    Showing(count);
+}
+
 void ProblemsDock::Show(const CVelkorDoc& doc, const std::vector<ValidationFault>& faults) {
     list_->clear();
+    // The device a row stands for: the first one of that IO name.
+    std::unordered_map<std::u16string, size_t> devices;
+    for (size_t i = 0; i < doc.Objects().size(); ++i) {
+        const CADDevice* d = AsDevice(doc.Objects()[i].get());
+        if (d && !d->io.Name().empty() && d->io.Name() != u"NO") devices.emplace(d->io.Name(), i);
+    }
     for (const ValidationFault& f : faults) {
         auto* item = new QTreeWidgetItem(list_);
         item->setText(0, QString::fromStdString(f.message));
@@ -49,13 +90,16 @@ void ProblemsDock::Show(const CVelkorDoc& doc, const std::vector<ValidationFault
             item->setText(1, RowText(doc, *f.where));
             item->setData(0, kTableRole, f.where->table);
             item->setData(0, kRowRole, static_cast<int>(f.where->row));
+            const auto& rows = doc.Io().Table(f.where->table);
+            if (f.where->row < rows.size()) {
+                const auto device = devices.find(rows[f.where->row].Name());
+                if (device != devices.end())
+                    item->setData(0, kObjectRole, static_cast<qulonglong>(device->second));
+            }
         }
         if (f.partner) item->setText(2, RowText(doc, *f.partner));
     }
-    setWindowTitle(faults.empty() ? QStringLiteral("问题")
-                                  : QStringLiteral("问题（%1）").arg(faults.size()));
-    show();
-    raise();
+    Showing(faults.size());
 }
 
 }  // namespace velkor::gui

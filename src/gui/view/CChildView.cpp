@@ -113,6 +113,7 @@ void CChildView::SetZoom(double zoom, QPoint about) {
     horizontalScrollBar()->setValue(static_cast<int>(std::lround(cx * zoom_ - about.x())));
     verticalScrollBar()->setValue(static_cast<int>(std::lround(cy * zoom_ - about.y())));
     if (statusSink_) statusSink_("缩放 " + std::to_string(std::lround(zoom_ * 100)) + "%");
+    TellPosition();
     viewport()->update();
 }
 
@@ -136,6 +137,7 @@ void CChildView::FitToWindow() {
         static_cast<int>(std::lround(std::max(0, bounds.left) * zoom_)));
     verticalScrollBar()->setValue(static_cast<int>(std::lround(std::max(0, bounds.top) * zoom_)));
     if (statusSink_) statusSink_("缩放 " + std::to_string(std::lround(zoom_ * 100)) + "%");
+    TellPosition();
     viewport()->update();
 }
 
@@ -435,6 +437,7 @@ void CChildView::LeftDown(Point p) {
 
 void CChildView::Move(Point p, bool leftHeld) {
     pointer_ = p;
+    TellPosition();
     if (dragged_) {
         if (leftHeld) {
             dragged_->OffsetWindow(p.x - dragFrom_.x, p.y - dragFrom_.y);

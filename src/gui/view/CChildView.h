@@ -62,6 +62,12 @@ public:
     void SetCommandSink(CommandSink sink) { sink_ = std::move(sink); }
     // Shows a line in the status bar.
     void SetStatusSink(std::function<void(const std::string&)> f) { statusSink_ = std::move(f); }
+    // Told the pointer's canvas position and the zoom whenever either
+    // changes, for the status bar.
+    void SetPositionSink(std::function<void(Point pointer, double zoom)> f) {
+        positionSink_ = std::move(f);
+    }
+    Point Pointer() const { return pointer_; }
     // Called after every release: the palette returns to select mode.
     void SetAfterRelease(std::function<void()> f) { afterRelease_ = std::move(f); }
 
@@ -206,6 +212,10 @@ private:
     CommandSink sink_;
     std::function<void()> afterRelease_;
     std::function<void(const std::string&)> statusSink_;
+    std::function<void(Point, double)> positionSink_;
+    void TellPosition() {
+        if (positionSink_) positionSink_(pointer_, zoom_);
+    }
 };
 
 }  // namespace velkor::gui

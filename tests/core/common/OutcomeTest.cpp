@@ -37,7 +37,7 @@ TEST(Outcome, StepsAddUpToTheWorstOfThemWithEveryMessageInOrder) {
         EXPECT_EQ(whole.GetKind(), c.expected);
         EXPECT_EQ(whole.IsDone(), c.expected == Kind::kDone);
         EXPECT_EQ(whole.GetStatus().IsOk(), c.expected != Kind::kFailed);
-        std::vector<Outcome::Message> said = {{false, "start"}};
+        std::vector<Outcome::Message> said = {{false, "start", std::nullopt}};
         for (const Outcome& step : c.steps)
             said.insert(said.end(), step.Messages().begin(), step.Messages().end());
         EXPECT_EQ(whole.Messages(), said);
