@@ -82,7 +82,7 @@ TEST_F(TableDialogs, SectionRowsTypedAndClosedWithTheCloseBoxAreStoredAndUndoabl
         Type(d, 0, 2, "1A");
         EXPECT_EQ(d.Grid().Cell(0, 0), "3DG");
         EXPECT_EQ(d.Grid().Cell(0, 1), "0");
-        EXPECT_EQ(d.Grid().Cell(0, 2), "1A");
+        EXPECT_EQ(d.Grid().Cell(0, 2), "0X001A");
         // The relay dialog sets GJ as board and position.
         WhenShown([](QDialog& relay) {
             EXPECT_EQ(relay.windowTitle(), "3DG : GJ");

@@ -309,7 +309,16 @@ bool TableGrid::Edit(size_t row, size_t column, std::string_view text, Interacti
         ui.Warning(refused + "（第 " + std::to_string(row + 1) + " 行“" + c.header + "”）");
         return false;
     }
-    rows_[row].cells[column] = std::string(text);
+    // A number shows as the grid writes it ("0x5" becomes 0X0005), as it
+    // will when the table is opened again.
+    const bool hex = c.kind == Kind::Hex || (c.kind == Kind::Relay && OpensRelayDialog(row, column));
+    if (hex) {
+        rows_[row].cells[column] = Format("0X%04X", ReadHexNumber(text, 0xFFFF).value);
+    } else if (c.kind == Kind::Decimal) {
+        rows_[row].cells[column] = std::to_string(ReadDecimalNumber(text, 0xFFFF).value);
+    } else {
+        rows_[row].cells[column] = std::string(text);
+    }
     return true;
 }
 

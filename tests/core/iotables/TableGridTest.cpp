@@ -78,15 +78,18 @@ TEST(TableGrid, CellEditsAreCheckedByColumn) {
         const char* text;
         bool taken;
         const char* message;
+        const char* shown = nullptr;  // a taken number as the grid writes it
     };
     const Case cases[] = {
         {1, "12x", false, "输入的十进制数据无效：“12x”不是十进制数（第 1 行“地址号”）"},
         {1, "65536", false, "输入的十进制数据无效：“65536”超过 65535（第 1 行“地址号”）"},
-        {1, "12", true, nullptr},
-        {2, "1A", true, nullptr},
+        {1, "007", true, nullptr, "7"},
+        {1, "12", true, nullptr, "12"},
+        {2, "1A", true, nullptr, "0X001A"},
         {3, "0x1G", false, "输入的十六进制数据无效：“0x1G”不是十六进制数（第 1 行“字号”）"},
         {3, "56x", false, "输入的十六进制数据无效：“56x”不是十六进制数（第 1 行“字号”）"},
         {3, "0x12345", false, "输入的十六进制数据无效：“0x12345”超过 0XFFFF（第 1 行“字号”）"},
+        {3, "0x5", true, nullptr, "0X0005"},
         {0, "一二三四五六七八", false, "第 1 行“名称”超过 15 个字节，请缩短：一二三四五六七八"},
         {0, "一二三四五六七", true, nullptr},
     };
@@ -95,15 +98,16 @@ TEST(TableGrid, CellEditsAreCheckedByColumn) {
         const std::string before = g.Cell(0, c.column);
         const size_t warnings = ui.Messages("warning").size();
         EXPECT_EQ(g.Edit(0, c.column, c.text), c.taken);
-        EXPECT_EQ(g.Cell(0, c.column), c.taken ? c.text : before);
+        EXPECT_EQ(g.Cell(0, c.column), c.taken ? (c.shown ? c.shown : c.text) : before);
         if (c.message) {
             ASSERT_EQ(ui.Messages("warning").size(), warnings + 1);
             EXPECT_EQ(ui.Messages("warning").back(), c.message);
         }
     }
-    // 1A shows as typed and is stored as 0x001A.
+    // 1A is stored as 0x001A.
     const std::vector<Row> rows = g.Records();
     EXPECT_EQ(rows[0].U16(io::kButton), 0x001A);
+    EXPECT_EQ(rows[0].U16(io::kWord), 0x0005);
     EXPECT_EQ(rows[0].U16(io::kAddress), 12);
 }
 
