@@ -197,8 +197,8 @@ TEST_F(AppTest, ComparisonWithTheDiskListsAndSelectsTheChangedDevice) {
     EXPECT_EQ(devices->text(0).toStdString(), "设备");
     ASSERT_EQ(devices->childCount(), 1);
     QTreeWidgetItem* line = devices->child(0);
-    EXPECT_EQ(line->text(0).toStdString(), "moved");
-    EXPECT_EQ(line->text(1).toStdString(), "CADSignal X1");
+    EXPECT_EQ(line->text(0).toStdString(), "移动");
+    EXPECT_EQ(line->text(1).toStdString(), "信号机 X1");
     EXPECT_EQ(line->text(2).toStdString(), "by (40, 0)");
     EXPECT_NE(view().viewport()->grab().toImage(), plain);  // outlined, with a ghost
 

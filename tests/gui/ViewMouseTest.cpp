@@ -223,7 +223,7 @@ TEST_F(Mouse, TooltipsNameTheDeviceUnderThePointer) {
         return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
     };
     const std::string on = tip({200, 200});
-    EXPECT_EQ(on.rfind("CADSection 5DG\n地址号 18", 0), 0u) << on;
+    EXPECT_EQ(on.rfind("区段 5DG\n地址号 18", 0), 0u) << on;
     EXPECT_EQ(tip({600, 600}), "");
 }
 

@@ -17,6 +17,9 @@ constexpr int kStationFileGroupCount = 14;
 // The group of a class in the station file, by the class's stored name, or
 // -1 for a class the station file does not save.
 int StationFileGroup(std::string_view className);
+// The name a designer knows a class by ("信号机" for CADSignal), for what
+// the desktop program shows; nullptr for a name that is no station class.
+const char* StationClassTitle(std::string_view className);
 
 // Device type codes: the palette command number minus 32797. -1 is select mode.
 constexpr int kSelectMode = -1;

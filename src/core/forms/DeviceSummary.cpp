@@ -1,5 +1,7 @@
 #include "forms/DeviceSummary.h"
 
+#include "devices/StationClasses.h"
+
 #include <array>
 
 #include "common/Bytes.h"
@@ -29,7 +31,8 @@ std::string Numbered(size_t offset, uint16_t value) {
 
 std::string DeviceSummary(const CADDevice& device, const IoTables& tables) {
     const std::u16string name = device.io.Name();
-    std::string out = device.GetRuntimeClass().name;
+    const char* title = StationClassTitle(device.GetRuntimeClass().name);
+    std::string out = title ? title : device.GetRuntimeClass().name;
     if (!name.empty()) out += " " + ToUtf8(name);
     out += "\n" + Numbered(io::kAddress, device.io.address) + "  " +
            Numbered(io::kButton, device.io.button);

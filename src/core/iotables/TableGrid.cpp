@@ -311,7 +311,8 @@ bool TableGrid::Edit(size_t row, size_t column, std::string_view text, Interacti
     }
     // A number shows as the grid writes it ("0x5" becomes 0X0005), as it
     // will when the table is opened again.
-    const bool hex = c.kind == Kind::Hex || (c.kind == Kind::Relay && OpensRelayDialog(row, column));
+    const bool hex =
+        c.kind == Kind::Hex || (c.kind == Kind::Relay && OpensRelayDialog(row, column));
     if (hex) {
         rows_[row].cells[column] = Format("0X%04X", ReadHexNumber(text, 0xFFFF).value);
     } else if (c.kind == Kind::Decimal) {

@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include "devices/StationClasses.h"
+
 namespace velkor::gui {
 
 namespace {
@@ -20,6 +22,30 @@ QString KindTitle(Difference::Kind kind) {
             return QStringLiteral("文件");
     }
     return {};
+}
+// What happened, in the words of the program's other lists.
+QString ActionTitle(Difference::Action action) {
+    switch (action) {
+        case Difference::Action::Added:
+            return QStringLiteral("新增");
+        case Difference::Action::Removed:
+            return QStringLiteral("删除");
+        case Difference::Action::Moved:
+            return QStringLiteral("移动");
+        case Difference::Action::Renamed:
+            return QStringLiteral("改名");
+        case Difference::Action::Changed:
+            return QStringLiteral("修改");
+        case Difference::Action::Order:
+            return QStringLiteral("顺序");
+    }
+    return {};
+}
+
+// A device's class by the name a designer knows it by.
+QString GroupTitle(const Difference& d) {
+    const char* title = d.kind == Difference::Kind::Device ? StationClassTitle(d.group) : nullptr;
+    return QString::fromStdString(title ? std::string(title) : d.group);
 }
 }  // namespace
 
@@ -60,9 +86,10 @@ void DifferencesDock::Show(const QString& against, const StationDiff& diff) {
             group->setExpanded(true);
         }
         auto* item = new QTreeWidgetItem(
-            group, {QString::fromUtf8(ActionName(d.action)),
-                    QString::fromStdString(d.group + (d.subject.empty() ? "" : " " + d.subject)),
-                    QString::fromStdString(d.detail)});
+            group,
+            {ActionTitle(d.action),
+             GroupTitle(d) + QString::fromStdString(d.subject.empty() ? "" : " " + d.subject),
+             QString::fromStdString(d.detail)});
         item->setData(0, kIndexRole, static_cast<qulonglong>(i));
     }
     setWindowTitle(

@@ -17,7 +17,7 @@ using testing::ScriptedInteraction;
 // A device's class, name and numbers as the grids show them; a switch adds
 // its positions' relays from its row, found also under a part of "7-9";
 // a switch without a row, or with only a row of another table, adds none.
-TEST(DeviceSummary, ClassNameNumbersAndASwitchsRelays) {
+TEST(DeviceSummary, KindNameNumbersAndASwitchsRelays) {
     ScriptedInteraction ui;
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
@@ -27,12 +27,12 @@ TEST(DeviceSummary, ClassNameNumbersAndASwitchsRelays) {
     section->io.SetName(u"5DG");
     section->io.address = 18;
     section->io.button = 0x0130;
-    EXPECT_EQ(DeviceSummary(*section, doc.Io()), "CADSection 5DG\n地址号 18  按钮号 0X0130");
+    EXPECT_EQ(DeviceSummary(*section, doc.Io()), "区段 5DG\n地址号 18  按钮号 0X0130");
 
     sw->io.SetName(u"7");
     sw->io.address = 3;
     sw->io.button = 0x0201;
-    const std::string plain = "RailSwitch 7\n地址号 3  按钮号 0X0201";
+    const std::string plain = "道岔 7\n地址号 3  按钮号 0X0201";
     EXPECT_EQ(DeviceSummary(*sw, doc.Io()), plain);
     Row section7 = IoTables::NewRow(kSectionTable);
     section7.SetName(u"7");
