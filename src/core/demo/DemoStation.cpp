@@ -424,7 +424,10 @@ void FillInputTables(const CVelkorDoc& doc, IoTables& t) {
             }
         }
         if (auto* box = dynamic_cast<CADStation*>(obj.get())) {
+            // Each station row under its box's name: rows all named NO would
+            // be duplicates for 校验数据.
             Row st = IoTables::NewRow(kStationTable);
+            st.SetName(box->name);
             AssignAddresses(kStationTable, st,
                             static_cast<uint16_t>(t.Table(kStationTable).size()));
             st.SetText(io::kStationName, io::kStationNameBytes, box->name);

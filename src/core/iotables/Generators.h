@@ -49,14 +49,22 @@ struct ValidationFault {
     struct Place {
         int table;
         size_t row;
+        bool operator==(const Place&) const = default;
     };
     std::string message;
     std::optional<Place> where;
     std::optional<Place> partner;
     // False for the address gap, which is said and gone past.
     bool stops = true;
+    // A value held by more rows than two (a name, an address, a relay):
+    // every row that holds it, in table order, and the value said once
+    // ("设备名称冲突：NO").
+    std::vector<Place> holders;
+    std::string value;
 };
 // Every fault, not only the first, in the order "校验数据" looks for them.
+// A value that more than two rows hold is one fault listing all of them
+// ("设备名称冲突：NO（527 行）"), not a chain of pairs.
 std::vector<ValidationFault> FindValidationFaults(CVelkorDoc& doc);
 
 }  // namespace velkor

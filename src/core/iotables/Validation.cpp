@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,6 +28,13 @@ std::string Replace(std::string pattern, std::initializer_list<std::string> args
 }
 
 constexpr size_t kSwitchRelays[3] = {io::kSwitchDBJ, io::kSwitchFBJ, io::kSwitchSJ};
+
+// The value a relay conflict is about, as a group of rows is titled.
+std::string RelayValue(uint16_t v) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0X%04X", static_cast<unsigned>(v));
+    return std::string("继电器地址冲突：") + hex;
+}
 
 constexpr size_t kNone = static_cast<size_t>(-1);
 
@@ -150,8 +158,12 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
     // 0. Tables that were not read whole.
     if (!doc.tableTroubles.empty()) {
         for (const TableTrouble& trouble : doc.tableTroubles) {
-            fault({"表文件有误：" + trouble.name + "（" + trouble.cause + "）", std::nullopt,
-                   std::nullopt, true});
+            fault({"表文件有误：" + trouble.name + "（" + trouble.cause + "）",
+                   std::nullopt,
+                   std::nullopt,
+                   true,
+                   {},
+                   {}});
         }
         return;
     }
@@ -159,7 +171,7 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
     // may come from different saves, and nothing read from them is sure.
     if (!doc.UnlikeLastSave().empty()) {
         for (const std::string& file : doc.UnlikeLastSave()) {
-            fault({kMsgFileUnlikeLastSave + file, std::nullopt, std::nullopt, true});
+            fault({kMsgFileUnlikeLastSave + file, std::nullopt, std::nullopt, true, {}, {}});
         }
         return;
     }
@@ -174,7 +186,11 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
         }
         if (gap) {
             if (!fault({"IO表地址存在不连续号码，请点击重新整理IO表，使得IO表地址连续！",
-                        row(i, gap), std::nullopt, false}))
+                        row(i, gap),
+                        std::nullopt,
+                        false,
+                        {},
+                        {}}))
                 return;
             break;
         }
@@ -190,7 +206,11 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
             if (next[a] == kNone) continue;
             if (!fault({Replace("设备名称冲突：%s，冲突距离：%d",
                                 {Name(rows[a]), std::to_string(next[a] - a)}),
-                        row(i, a), row(i, next[a]), true}))
+                        row(i, a),
+                        row(i, next[a]),
+                        true,
+                        {},
+                        "设备名称冲突：" + Name(rows[a])}))
                 return;
         }
     }
@@ -213,7 +233,11 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
         }
         if (found && !fault({Replace(twoDevices,
                                      {Name(sections[a]), Name(t.Table(found->table)[found->row])}),
-                             row(kSectionTable, a), found, true}))
+                             row(kSectionTable, a),
+                             found,
+                             true,
+                             {},
+                             RelayValue(v)}))
             return;
     }
     // 4. Switch relays.
@@ -228,12 +252,20 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
             }
             if (found && !fault({Replace(twoDevices, {Name(switches[a]),
                                                       Name(t.Table(found->table)[found->row])}),
-                                 row(kSwitchTable, a), found, true}))
+                                 row(kSwitchTable, a),
+                                 found,
+                                 true,
+                                 {},
+                                 RelayValue(v)}))
                 return;
             for (size_t g = f + 1; g < 3; ++g) {
                 if (switches[a].U16(kSwitchRelays[g]) == v &&
-                    !fault({Replace(oneDevice, {Name(switches[a])}), row(kSwitchTable, a),
-                            std::nullopt, true}))
+                    !fault({Replace(oneDevice, {Name(switches[a])}),
+                            row(kSwitchTable, a),
+                            std::nullopt,
+                            true,
+                            {},
+                            {}}))
                     return;
             }
         }
@@ -246,12 +278,20 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
             const uint16_t v = signals[a].U16(io::kSignalRelays + 2 * static_cast<size_t>(i));
             if (const size_t g = signalUse.FirstAfter(v, a);
                 g != kNone && !fault({Replace(twoDevices, {Name(signals[a]), Name(signals[g])}),
-                                      row(kSignalTable, a), row(kSignalTable, g), true}))
+                                      row(kSignalTable, a),
+                                      row(kSignalTable, g),
+                                      true,
+                                      {},
+                                      RelayValue(v)}))
                 return;
             for (int j = i + 1; j < 8; ++j) {
                 if (signals[a].U16(io::kSignalRelays + 2 * static_cast<size_t>(j)) == v &&
-                    !fault({Replace(oneDevice, {Name(signals[a])}), row(kSignalTable, a),
-                            std::nullopt, true}))
+                    !fault({Replace(oneDevice, {Name(signals[a])}),
+                            row(kSignalTable, a),
+                            std::nullopt,
+                            true,
+                            {},
+                            {}}))
                     return;
             }
         }
@@ -265,7 +305,11 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
             if (!fault({Replace("设备地址冲突：%d，冲突距离：%d",
                                 {std::to_string(rows[a].U16(io::kAddress)),
                                  std::to_string(next[a] - a)}),
-                        row(i, a), row(i, next[a]), true}))
+                        row(i, a),
+                        row(i, next[a]),
+                        true,
+                        {},
+                        "设备地址冲突：" + std::to_string(rows[a].U16(io::kAddress))}))
                 return;
         }
     }
@@ -278,7 +322,11 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
         if (!fault({Replace("设备地址冲突：%d，冲突距离：%d",
                             {std::to_string(logic[a].U16(io::kAddress)),
                              std::to_string(disagreeing[a] - a)}),
-                    row(kLogicSectionTable, a), row(kLogicSectionTable, disagreeing[a]), true}))
+                    row(kLogicSectionTable, a),
+                    row(kLogicSectionTable, disagreeing[a]),
+                    true,
+                    {},
+                    {}}))
             return;
     }
 }
@@ -287,10 +335,41 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
 
 std::vector<ValidationFault> FindValidationFaults(CVelkorDoc& doc) {
     std::vector<ValidationFault> all;
-    Walk(doc, [&all](ValidationFault f) {
-        all.push_back(std::move(f));
+    // The faults of one value (a name, an address in one table, a relay
+    // address) join the first of them: every row that holds it, once.
+    std::unordered_map<std::string, size_t> firstOf;
+    Walk(doc, [&](ValidationFault f) {
+        if (f.value.empty() || !f.where || !f.partner) {
+            all.push_back(std::move(f));
+            return true;
+        }
+        const std::string key =
+            (f.value.rfind("继电器", 0) == 0 ? std::string() : std::to_string(f.where->table)) +
+            '\t' + f.value;
+        const auto [at, fresh] = firstOf.emplace(key, all.size());
+        if (fresh) {
+            f.holders = {*f.where, *f.partner};
+            all.push_back(std::move(f));
+            return true;
+        }
+        auto& holders = all[at->second].holders;
+        for (const ValidationFault::Place& p : {*f.where, *f.partner}) {
+            if (std::find(holders.begin(), holders.end(), p) == holders.end()) holders.push_back(p);
+        }
         return true;
     });
+    for (ValidationFault& f : all) {
+        if (f.holders.size() <= 2) {
+            f.holders.clear();
+            continue;
+        }
+        std::sort(f.holders.begin(), f.holders.end(), [](const auto& x, const auto& y) {
+            return std::pair(x.table, x.row) < std::pair(y.table, y.row);
+        });
+        f.message = f.value + "（" + std::to_string(f.holders.size()) + " 行）";
+        f.where = f.holders[0];
+        f.partner = f.holders[1];
+    }
     return all;
 }
 

@@ -63,6 +63,7 @@ void ProblemsDock::Showing(size_t count) {
 void ProblemsDock::ShowMessages(const CVelkorDoc& doc,
                                 const std::vector<Outcome::Message>& messages) {
     list_->clear();
+    list_->setRootIsDecorated(false);
     size_t count = 0;
     for (const Outcome::Message& m : messages) {
         if (!m.object || *m.object >= doc.Objects().size()) continue;
@@ -83,22 +84,35 @@ void ProblemsDock::Show(const CVelkorDoc& doc, const std::vector<ValidationFault
         const CADDevice* d = AsDevice(doc.Objects()[i].get());
         if (d && !d->io.Name().empty() && d->io.Name() != u"NO") devices.emplace(d->io.Name(), i);
     }
+    // A line's place: its text, its row to open and its device to show.
+    const auto place = [&](QTreeWidgetItem* item, const ValidationFault::Place& p) {
+        item->setText(1, RowText(doc, p));
+        item->setData(0, kTableRole, p.table);
+        item->setData(0, kRowRole, static_cast<int>(p.row));
+        const auto& rows = doc.Io().Table(p.table);
+        if (p.row < rows.size()) {
+            const auto device = devices.find(rows[p.row].Name());
+            if (device != devices.end())
+                item->setData(0, kObjectRole, static_cast<qulonglong>(device->second));
+        }
+    };
+    bool grouped = false;
     for (const ValidationFault& f : faults) {
         auto* item = new QTreeWidgetItem(list_);
         item->setText(0, QString::fromStdString(f.message));
-        if (f.where) {
-            item->setText(1, RowText(doc, *f.where));
-            item->setData(0, kTableRole, f.where->table);
-            item->setData(0, kRowRole, static_cast<int>(f.where->row));
-            const auto& rows = doc.Io().Table(f.where->table);
-            if (f.where->row < rows.size()) {
-                const auto device = devices.find(rows[f.where->row].Name());
-                if (device != devices.end())
-                    item->setData(0, kObjectRole, static_cast<qulonglong>(device->second));
+        if (f.where) place(item, *f.where);
+        if (f.partner) item->setText(2, RowText(doc, *f.partner));
+        // A value many rows hold: a line under it for each of them.
+        if (!f.holders.empty()) {
+            grouped = true;
+            item->setText(2, QStringLiteral("共 %1 行").arg(f.holders.size()));
+            for (const ValidationFault::Place& p : f.holders) {
+                auto* holder = new QTreeWidgetItem(item);
+                place(holder, p);
             }
         }
-        if (f.partner) item->setText(2, RowText(doc, *f.partner));
     }
+    list_->setRootIsDecorated(grouped);
     Showing(faults.size());
 }
 

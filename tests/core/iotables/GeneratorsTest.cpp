@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "demo/DemoStation.h"
 #include "devices/CADSection.h"
 #include "devices/CADSignal.h"
 #include "devices/PanelObjects.h"
@@ -250,6 +251,50 @@ TEST_F(Validate, EveryFaultAtOnce) {
     EXPECT_EQ(faults[3].where->table, kLingsanTable);
     // 校验数据 itself: the gap, then the first fault that stops it.
     EXPECT_EQ(Run(), (std::vector<std::string>{messages[0], messages[1]}));
+}
+
+// A value many rows hold is one line naming every row, not a chain of
+// pairs; a value two rows hold keeps the message 校验数据 shows.
+TEST_F(Validate, AValueManyRowsHoldIsOneFaultListingThemAll) {
+    for (uint16_t n = 0; n < 5; ++n) {
+        Add(kStationTable, n == 2 ? u"ST" : u"NO", n);
+        Last(kStationTable).SetU16(io::kStation, static_cast<uint16_t>(n + 1));
+    }
+    // A relay four section rows share, and one two of them share.
+    for (uint16_t n = 0; n < 4; ++n) {
+        Add(kSectionTable, (u"S" + std::u16string(1, char16_t(u'0' + n))).c_str(), n);
+        Last(kSectionTable).SetU16(io::kSectionGJ, 0x0102);
+    }
+    Add(kLingsanTable, u"M1", 0);
+    Last(kLingsanTable).SetU16(io::kLingsanRelay, 0x0300);
+    Add(kLingsanTable, u"M1", 1);
+    Last(kLingsanTable).SetU16(io::kLingsanRelay, 0x0301);
+    const auto faults = FindValidationFaults(doc);
+    std::vector<std::string> messages;
+    for (const ValidationFault& f : faults) messages.push_back(f.message);
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"设备名称冲突：M1，冲突距离：1", "设备名称冲突：NO（4 行）",
+                                        "继电器地址冲突：0X0102（4 行）"}));
+    ASSERT_EQ(faults.size(), 3u);
+    EXPECT_TRUE(faults[0].holders.empty());
+    const std::vector<ValidationFault::Place> no = {
+        {kStationTable, 0}, {kStationTable, 1}, {kStationTable, 3}, {kStationTable, 4}};
+    EXPECT_EQ(faults[1].holders, no);
+    EXPECT_EQ(faults[1].where, no[0]);
+    EXPECT_EQ(faults[2].holders.size(), 4u);
+    // 校验数据 itself still stops at the first pair, as it says it.
+    EXPECT_EQ(Run(), std::vector<std::string>{"设备名称冲突：M1，冲突距离：1"});
+}
+
+// The demo station with tables, at any size, is a sound station.
+TEST_F(Validate, AGeneratedStationWithTablesValidatesClean) {
+    for (int objects : {0, 2000}) {
+        SCOPED_TRACE(objects);
+        doc.OnNewDocument();
+        BuildDemoStation(doc, {.objects = objects, .tables = true});
+        EXPECT_TRUE(FindValidationFaults(doc).empty()) << FindValidationFaults(doc)[0].message;
+        EXPECT_EQ(Run(), std::vector<std::string>{"(^_^)"});
+    }
 }
 
 TEST_F(Validate, NamesAreComparedWithinOneTableOnly) {
