@@ -144,9 +144,11 @@ public:
     }
 
     // A table with its header on every page it runs over; columns as wide
-    // as their texts (at most 70 mm), the type made smaller to fit the
-    // page's width, and a table still too wide cut into column groups, each
-    // with the first column again.
+    // as their texts, the type made smaller to fit the page's width, and
+    // where that is not enough the widest columns narrowed to share the
+    // width, their texts wrapped onto more lines: nothing is cut. A table
+    // whose columns cannot all have a readable width is cut into column
+    // groups, each with the first column again.
     void Table(const std::vector<std::vector<std::string>>& rows) {
         if (rows.empty()) return;
         const size_t columns = rows.front().size();
@@ -159,7 +161,7 @@ public:
                 for (size_t c = 0; c < columns && c < row.size(); ++c)
                     widths[c] = std::max(widths[c], m.horizontalAdvance(Q(row[c])) + Mm(2));
             }
-            for (double& w : widths) w = std::min(std::max(w, Mm(6)), Mm(70));
+            for (double& w : widths) w = std::max(w, Mm(6));
         };
         measure();
         const auto total = [&] {
@@ -170,6 +172,20 @@ public:
         while (total() > Body().width() && points > 4.5) {
             points -= 0.5;
             measure();
+        }
+        if (total() > Body().width() && Mm(20) * static_cast<double>(columns) <= Body().width()) {
+            // The narrow columns keep their width; the room left is shared
+            // evenly by the wide ones.
+            std::vector<size_t> order(columns);
+            for (size_t c = 0; c < columns; ++c) order[c] = c;
+            std::sort(order.begin(), order.end(),
+                      [&](size_t a, size_t b) { return widths[a] < widths[b]; });
+            double room = Body().width();
+            for (size_t i = 0; i < columns; ++i) {
+                const double share = room / static_cast<double>(columns - i);
+                widths[order[i]] = std::min(widths[order[i]], share);
+                room -= widths[order[i]];
+            }
         }
         // Column groups that fit the width.
         std::vector<std::vector<size_t>> groups;
@@ -188,32 +204,44 @@ public:
 
         const QFont font = ReportFont(points);
         const QFont bold = ReportFont(points, true);
-        const double rowHeight = QFontMetricsF(font, writer_.get()).height() * 1.35;
         const QFontMetricsF metrics(font, writer_.get());
+        const double lineHeight = metrics.height();
+        const double padding = lineHeight * 0.35;
+        constexpr int kWrap = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWrapAnywhere;
         for (const auto& cols : groups) {
-            const auto drawRow = [&](const std::vector<std::string>& row, bool header) {
+            // A row as tall as its most wrapped cell.
+            const auto heightOf = [&](const std::vector<std::string>& row) {
+                double h = lineHeight;
+                for (size_t c : cols) {
+                    if (c >= row.size()) continue;
+                    const QRectF room(0, 0, widths[c] - Mm(1.5), 1e6);
+                    h = std::max(h, metrics.boundingRect(room, kWrap, Q(row[c])).height());
+                }
+                return h + padding;
+            };
+            const auto drawRow = [&](const std::vector<std::string>& row, bool header,
+                                     double height) {
                 double x = Body().left();
                 painter_.setFont(header ? bold : font);
                 for (size_t c : cols) {
-                    const QRectF cell(x, y_, widths[c], rowHeight);
+                    const QRectF cell(x, y_, widths[c], height);
                     if (header) painter_.fillRect(cell, QColor(225, 225, 225));
                     painter_.setPen(QPen(Qt::black, Mm(0.1)));
                     painter_.drawRect(cell);
-                    const QString text =
-                        c < row.size()
-                            ? metrics.elidedText(Q(row[c]), Qt::ElideRight, widths[c] - Mm(1.5))
-                            : QString();
-                    painter_.drawText(cell.adjusted(Mm(0.8), 0, -Mm(0.7), 0),
-                                      Qt::AlignLeft | Qt::AlignVCenter, text);
+                    if (c < row.size()) {
+                        painter_.drawText(cell.adjusted(Mm(0.8), 0, -Mm(0.7), 0), kWrap, Q(row[c]));
+                    }
                     x += widths[c];
                 }
-                y_ += rowHeight;
+                y_ += height;
             };
-            Room(rowHeight * 3);
-            drawRow(rows.front(), true);
+            const double headerHeight = heightOf(rows.front());
+            Room(headerHeight * 3);
+            drawRow(rows.front(), true, headerHeight);
             for (size_t r = 1; r < rows.size(); ++r) {
-                if (Room(rowHeight)) drawRow(rows.front(), true);
-                drawRow(rows[r], false);
+                const double height = heightOf(rows[r]);
+                if (Room(height)) drawRow(rows.front(), true, headerHeight);
+                drawRow(rows[r], false, height);
             }
             y_ += Mm(4);
         }
@@ -387,7 +415,7 @@ Status WriteReleaseReport(const ReleaseRecord& r, CVelkorDoc& copy,
          {"校验数据",
           r.faults.empty() ? "无错误" : std::to_string(r.faults.size()) + " 处错误（强制发布）"},
          {"未匹配设备", std::to_string(r.unmatched.size())},
-         {"文件", std::to_string(r.files.size() + 2)}});
+         {"文件", std::to_string(r.fileCount)}});
     std::vector<std::vector<std::string>> steps{{"步骤", "结果", "说明"}};
     for (const ReleaseStep& s : r.steps) {
         std::string said;

@@ -126,6 +126,10 @@ TEST_F(Release, WritesEveryOutputWithAManifestThatMatchesAndLeavesTheStationAsIt
         EXPECT_EQ(listed[path]["sha256"].get<std::string>(), Sha256::Hex(bytes));
     }
     EXPECT_EQ(manifest["dataVersion"], "V0.0.0.0");
+    // One station name and one count of files everywhere.
+    EXPECT_EQ(manifest["station"], "Demo");
+    EXPECT_NE(run.err.find("（" + std::to_string(files.size()) + " 个文件）"), std::string::npos)
+        << run.err;
     EXPECT_EQ(manifest["operator"], CurrentUserName());
     EXPECT_EQ(manifest["velkorVersion"], VELKOR_VERSION);
     // The text manifest lists the same hashes.
@@ -230,6 +234,19 @@ TEST_F(Release, TheReportAndThePlanReadBackWithTheirPagesAndTexts) {
           "文件清单", "ATS/AtsCmd.txt", "(^_^)"}) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     }
+    // Nothing cut: every hash whole, the reason of a step that did not run
+    // whole, the count of the folder's files and the station's name as the
+    // manifest gives them.
+    const nlohmann::json manifest = Manifest(dir / "out" / "Demo-V0.0.0.0");
+    for (const auto& f : manifest["files"]) {
+        if (f["path"] == "报告.pdf") continue;  // written before its own hash is known
+        EXPECT_NE(text.find(f["sha256"].get<std::string>()), std::string::npos) << f["path"];
+    }
+    EXPECT_EQ(text.find("…"), std::string::npos);
+    const auto files = Files(dir / "out" / "Demo-V0.0.0.0");
+    EXPECT_NE(text.find("文件           " + std::to_string(files.size())), std::string::npos);
+    EXPECT_NE(text.find("车站           " + manifest["station"].get<std::string>()),
+              std::string::npos);
     // A row of every input table: its first cell as the dialog shows it.
     ScriptedInteraction ui;
     CVelkorDoc doc(ui);

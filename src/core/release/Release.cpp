@@ -173,7 +173,8 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
     };
     if (doc.PathName().empty()) return Outcome::Refused("车站尚未保存，不能发布：请先保存车站。");
     ReleaseRecord record;
-    record.stationName = ToUtf8(doc.Settings().stationName);
+    // The name the folder, the report and both manifests give.
+    record.stationName = ReleaseStationName(doc);
     record.stationFile = PathToUtf8(doc.PathName().filename());
     record.dataVersion = ReleaseVersionText(doc.Settings().version);
     record.generated = FormatLocalTime(options.time, "%Y-%m-%d %H:%M:%S");
@@ -355,6 +356,7 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
     Status listed;
     record.files = ListFiles(disk, temp, listed);
     if (!listed) return Outcome::Failed(listed);
+    record.fileCount = record.files.size() + (hooks.writeReport ? 1 : 0) + 2;
 
     if (hooks.writeReport) {
         if (!step("报告")) return Outcome::Cancelled();
@@ -398,7 +400,7 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
     disk.SyncFolder(options.outDir);
     if (recordOut) *recordOut = record;
     Outcome done;
-    done.Info("发布完成：" + PathToUtf8(final) + "（" + std::to_string(record.files.size() + 2) +
+    done.Info("发布完成：" + PathToUtf8(final) + "（" + std::to_string(record.fileCount) +
               " 个文件）");
     return done;
 }

@@ -67,6 +67,9 @@ struct ReleaseRecord {
     std::vector<std::string> differences;
     // Every file of the release but the two manifests, by path.
     std::vector<ManifestEntry> files;
+    // How many files the release folder holds, the report and the two
+    // manifests included: one count for the report and the message.
+    size_t fileCount = 0;
     // The files and fields that hold the generation time: the only ones in
     // which two releases of the same station differ.
     std::vector<std::pair<std::string, std::string>> timeFields;
