@@ -187,10 +187,15 @@ TEST_F(AppTest, ComparisonWithTheDiskListsAndSelectsTheChangedDevice) {
         edit.Commit();
     }
     const QImage plain = view().viewport()->grab().toImage();
+    frame().Problems().Show(doc(), {});  // 问题 open beside it
     frame().Execute(cmd::kCompareDisk);
     ASSERT_TRUE(view().Comparing());
     DifferencesDock& dock = frame().Differences();
     EXPECT_TRUE(dock.isVisible());
+    // The two lists do not squeeze each other: each has the window's width.
+    QApplication::processEvents();
+    EXPECT_GT(dock.width(), frame().width() * 3 / 4);
+    EXPECT_GT(frame().Problems().width(), frame().width() * 3 / 4);
     QTreeWidget* list = dock.List();
     ASSERT_EQ(list->topLevelItemCount(), 1);
     QTreeWidgetItem* devices = list->topLevelItem(0);

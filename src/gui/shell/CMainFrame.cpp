@@ -70,6 +70,9 @@ CMainFrame::CMainFrame(CVelkorApp& app)
     problems_->hide();
     differences_ = new DifferencesDock(this);
     addDockWidget(Qt::BottomDockWidgetArea, differences_);
+    // The two lists share the bottom as tabs, each the window's width,
+    // rather than squeezing each other side by side.
+    tabifyDockWidget(problems_, differences_);
     differences_->hide();
     BuildFileMenu();
     BuildQuickAccess();
