@@ -20,6 +20,9 @@ TEST(Translations, QtsOwnTextsFollowAChineseLocaleAndStayEnglishOtherwise) {
     EXPECT_EQ(cancel(), "取消");
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "File &name:").toStdString(),
               "文件名称(&N)：");
+    // The file dialog's kinds of entry, which Qt's translation lacks.
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder").toStdString(),
+              "文件夹");
     // Later tests expect Qt's English texts.
     for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
         QCoreApplication::removeTranslator(t);
