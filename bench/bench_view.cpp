@@ -1,7 +1,10 @@
 // The drawing view on a 20,000-object station: a full repaint of a 1920 x
 // 1080 view and one mouse move (object under the pointer and hover test).
 // Goals: the repaint under 16 ms, the mouse move under 2 ms; the whole of a
-// 60,000-object station fitted into the view repaints as quickly.
+// 60,000-object station fitted into the view repaints as quickly. On the
+// 60,000-object station, what a designer does to all of it at once: 校验视图
+// on and off, copy of everything, paste and its undo, and one drawing edit
+// (a device dragged, with the repaint that follows), each goal 0.3 s.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,9 +13,11 @@
 #include <filesystem>
 
 #include "QtTextMetrics.h"
+#include "commands/CommandRegistry.h"
 #include "demo/DemoStation.h"
 #include "document/CVelkorDoc.h"
 #include "view/CChildView.h"
+#include "view/MouseHandlers.h"
 
 namespace {
 
@@ -51,8 +56,9 @@ BENCHMARK(BM_RepaintFullView)->Unit(benchmark::kMillisecond);
 
 // The whole of a 60,000-object station fitted into the same view: the goal
 // is a repaint as quick as the 20,000-object station's at 100 %.
+Fixture& Station60000();
 void BM_RepaintFitView60000(benchmark::State& state) {
-    static Fixture f(60000);
+    Fixture& f = Station60000();
     f.view->FitToWindow();
     QImage image(1920, 1080, QImage::Format_RGB32);
     for (auto _ : state) {
@@ -63,6 +69,80 @@ void BM_RepaintFitView60000(benchmark::State& state) {
     state.counters["zoom%"] = f.view->Zoom() * 100;
 }
 BENCHMARK(BM_RepaintFitView60000)->Unit(benchmark::kMillisecond);
+
+Fixture& Station60000() {
+    static Fixture f(60000);
+    return f;
+}
+
+void BM_CheckViewToggle60000(benchmark::State& state) {
+    Fixture& f = Station60000();
+    f.view->FitToWindow();
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {  // on, then off, each shown
+            f.view->ExecuteCommand(cmd::kCheckView);
+            f.view->viewport()->render(&image);
+        }
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_CheckViewToggle60000)->Unit(benchmark::kMillisecond);
+
+void BM_CopyAll60000(benchmark::State& state) {
+    Fixture& f = Station60000();
+    for (auto _ : state) {
+        f.view->ExecuteCommand(cmd::kSelectAll);
+        f.view->ExecuteCommand(cmd::kCopy);
+    }
+    f.view->Selector().ClearSelection();
+}
+BENCHMARK(BM_CopyAll60000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A paste of the whole station into itself, then its undo.
+void BM_PasteAllAndUndo60000(benchmark::State& state) {
+    Fixture& f = Station60000();
+    f.view->ExecuteCommand(cmd::kSelectAll);
+    f.view->ExecuteCommand(cmd::kCopy);
+    for (auto _ : state) {
+        f.view->ExecuteCommand(cmd::kPaste);
+        f.doc.Undo();
+    }
+    f.view->Selector().ClearSelection();
+}
+BENCHMARK(BM_PasteAllAndUndo60000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One device dragged by the pointer and the view repainted, as the
+// designer sees the edit.
+void BM_DrawingEdit60000(benchmark::State& state) {
+    Fixture& f = Station60000();
+    f.view->SetZoom(1.0, {0, 0});
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    CADGraphic* device = nullptr;
+    for (const auto& obj : f.doc.Objects()) {
+        if (AsDevice(obj.get()) && obj->AbsoluteRect().left > 200 &&
+            obj->AbsoluteRect().top > 200) {
+            device = obj.get();
+            break;
+        }
+    }
+    if (!device) {
+        state.SkipWithError("no device to drag");
+        return;
+    }
+    int step = 0;
+    for (auto _ : state) {
+        const Rect r = device->DrawnRect();
+        const Point at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        const int dx = (step++ % 2) ? -40 : 40;
+        f.view->LeftDown(at);
+        f.view->Move({at.x + dx, at.y}, true);
+        f.view->LeftUp({at.x + dx, at.y});
+        f.view->viewport()->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+BENCHMARK(BM_DrawingEdit60000)->Unit(benchmark::kMillisecond);
 
 void BM_MouseMove(benchmark::State& state) {
     Fixture& f = Station();

@@ -98,6 +98,14 @@ TEST_F(ClipboardTest, CutPasteBesideAndSelectAll) {
     frame().Execute(cmd::kCut);
     EXPECT_EQ(doc().Objects().size(), count - 1);
     EXPECT_TRUE(view().Selector().Selection().empty());
+    // The pictures for other programs are drawn when asked, from what was
+    // cut: the signal and its button's name, gone from the station by now.
+    const QByteArray svg =
+        QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/svg+xml"));
+    EXPECT_TRUE(svg.contains("<svg"));
+    EXPECT_TRUE(svg.contains("<circle") || svg.contains("<ellipse")) << svg.left(400).toStdString();
+    EXPECT_FALSE(
+        QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png")).isEmpty());
     view().PasteAt(std::nullopt);
     ASSERT_EQ(doc().Objects().size(), count);
     const int32_t g = doc().Drawing().values.gridSpacing;

@@ -124,6 +124,15 @@ public:
     // The companion file being written beside the station file, while saving.
     ByteWriter* Companion() const { return companion_; }
     void SetCompanion(ByteWriter* companion) { companion_ = companion; }
+    // Starts a new archive on the same writer: the classes and objects
+    // stored so far are forgotten, as if this one had just been made, but
+    // the memory of their tables is kept for the next (many small archives
+    // written one after another).
+    void StartAgain() {
+        nextIndex_ = 1;
+        storedClasses_.clear();
+        storedObjects_.clear();
+    }
 
 private:
     template <typename F>

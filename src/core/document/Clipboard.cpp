@@ -28,20 +28,31 @@ constexpr uint32_t kMaxObjects = 1u << 22;
 std::vector<uint8_t> CopyObjects(const CVelkorDoc& doc, const std::vector<CADGraphic*>& objects) {
     const std::unordered_set<const CADGraphic*> wanted(objects.begin(), objects.end());
     const bool logic = doc.Settings().hasLogicSections != 0;
-    std::vector<std::vector<uint8_t>> snapshots;
-    for (const auto& obj : doc.Objects()) {
-        if (wanted.count(obj.get())) snapshots.push_back(SnapshotObject(*obj, logic));
-    }
-    if (snapshots.empty()) return {};
+    // Each object's snapshot is written straight into the block after a
+    // length filled in once it is known: no copy of a whole station's
+    // snapshots on the way.
     ByteWriter w;
     w.Bytes(kMagic, sizeof kMagic);
     w.U32(kVersion);
     w.U8(logic ? 1 : 0);
-    w.U32(static_cast<uint32_t>(snapshots.size()));
-    for (const auto& s : snapshots) {
-        w.U32(static_cast<uint32_t>(s.size()));
-        w.Bytes(s);
+    const size_t countAt = w.Size();
+    w.U32(0);
+    uint32_t count = 0;
+    const auto patch = [&w](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            w.Data()[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    SnapshotWriter snapshots(w, logic);
+    for (const auto& obj : doc.Objects()) {
+        if (!wanted.count(obj.get())) continue;
+        const size_t lengthAt = w.Size();
+        w.U32(0);
+        snapshots.Append(*obj);
+        patch(lengthAt, static_cast<uint32_t>(w.Size() - lengthAt - 4));
+        ++count;
     }
+    if (count == 0) return {};
+    patch(countAt, count);
     return std::move(w.Data());
 }
 

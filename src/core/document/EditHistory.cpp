@@ -14,21 +14,31 @@
 namespace velkor {
 
 std::vector<uint8_t> SnapshotObject(CADGraphic& obj, bool hasLogicSections) {
-    CADDevice* device = AsDevice(&obj);
     ByteWriter w;
-    {
-        Archive ar(w, StationClassRegistry());
-        StationContext ctx;
-        ctx.hasLogicSections = hasLogicSections;
-        ctx.snapshot = true;
-        ar.SetContext(&ctx);
-        ar.WriteObject(&obj);
-        Rect r = obj.GetCanvasRect();
-        ar.Rectangle(r);
-    }
-    w.I32(device ? device->displayNameFollowsIoName : 0);
-    w.I32(obj.HasWindow() ? 1 : 0);
+    SnapshotWriter(w, hasLogicSections).Append(obj);
     return std::move(w.Data());
+}
+
+SnapshotWriter::SnapshotWriter(ByteWriter& w, bool hasLogicSections)
+    : w_(w),
+      ar_(std::make_unique<Archive>(w, StationClassRegistry())),
+      ctx_(std::make_unique<StationContext>()) {
+    ctx_->hasLogicSections = hasLogicSections;
+    ctx_->snapshot = true;
+    ar_->SetContext(ctx_.get());
+}
+
+SnapshotWriter::~SnapshotWriter() = default;
+
+void SnapshotWriter::Append(CADGraphic& obj) {
+    // Each snapshot is an archive of its own, read back alone.
+    ar_->StartAgain();
+    ar_->WriteObject(&obj);
+    Rect r = obj.GetCanvasRect();
+    ar_->Rectangle(r);
+    const CADDevice* device = AsDevice(&obj);
+    w_.I32(device ? device->displayNameFollowsIoName : 0);
+    w_.I32(obj.HasWindow() ? 1 : 0);
 }
 
 std::unique_ptr<CADGraphic> RestoreObject(const std::vector<uint8_t>& bytes, bool hasLogicSections,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Bytes.h"
 #include "devices/CADGraphic.h"
 #include "tables/CodeTables.h"
 #include "tables/IoTables.h"
@@ -15,6 +16,19 @@ namespace velkor {
 // state a station file does not keep (whether the label follows the IO
 // name), enough to put the object back exactly as it was.
 std::vector<uint8_t> SnapshotObject(CADGraphic& obj, bool hasLogicSections);
+// Writes the snapshots of objects one after another at the end of `w` (a
+// copy of a whole station), reusing what each one needs.
+class SnapshotWriter {
+public:
+    SnapshotWriter(ByteWriter& w, bool hasLogicSections);
+    ~SnapshotWriter();
+    void Append(CADGraphic& obj);
+
+private:
+    ByteWriter& w_;
+    std::unique_ptr<Archive> ar_;
+    std::unique_ptr<StationContext> ctx_;
+};
 // The restored object joins `drawing` before it is laid out.
 std::unique_ptr<CADGraphic> RestoreObject(const std::vector<uint8_t>& bytes, bool hasLogicSections,
                                           const DrawingContext* drawing = nullptr);

@@ -2,6 +2,7 @@
 
 #include "dialogs/PropertyDialog.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
 #include <QDir>
@@ -577,6 +578,53 @@ std::string SvgOf(const std::vector<CADGraphic*>& objects, const Rect& area,
     return painter.Finish();
 }
 
+// The copied objects as the clipboard holds them: Velkor's own block at
+// once, the SVG and PNG pictures for other programs only when one asks for
+// them, drawn from the block. A copy of a whole large station would
+// otherwise draw it twice for a paste that never comes.
+class CopiedMime : public QMimeData {
+public:
+    CopiedMime(const std::vector<uint8_t>& block, const Rect& area, DrawingContext drawing)
+        : block_(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())),
+          area_(area),
+          drawing_(drawing) {
+        drawing_.messages = nullptr;  // a picture drawn later tells no one
+    }
+    QStringList formats() const override {
+        return {QString::fromLatin1(kObjectsMimeType), QStringLiteral("image/svg+xml"),
+                QStringLiteral("image/png"), QStringLiteral("application/x-qt-image")};
+    }
+    bool hasFormat(const QString& type) const override { return formats().contains(type); }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType) const override {
+        if (type == QLatin1String(kObjectsMimeType)) return block_;
+        if (!formats().contains(type)) return {};
+        CopiedObjects copied;
+        if (!ReadCopiedObjects(std::span(reinterpret_cast<const uint8_t*>(block_.constData()),
+                                         static_cast<size_t>(block_.size())),
+                               &drawing_, copied)) {
+            return {};
+        }
+        std::vector<CADGraphic*> objects;
+        for (const auto& obj : copied.objects) objects.push_back(obj.get());
+        if (type == QLatin1String("image/svg+xml"))
+            return QByteArray::fromStdString(SvgOf(objects, area_, drawing_.Metrics()));
+        const QImage picture = PictureOf(objects, area_);
+        if (type == QLatin1String("application/x-qt-image")) return picture;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return png;
+    }
+
+private:
+    QByteArray block_;
+    Rect area_;
+    DrawingContext drawing_;
+};
+
 }  // namespace
 
 void CChildView::CopySelection(bool cut) {
@@ -593,14 +641,7 @@ void CChildView::CopySelection(bool cut) {
     Rect area = chosen.front()->GetCanvasRect();
     for (CADGraphic* obj : chosen) area = area.United(obj->GetCanvasRect());
     area = area.Inflate(kPictureMargin);
-    auto* mime = new QMimeData;
-    mime->setData(QString::fromLatin1(kObjectsMimeType),
-                  QByteArray(reinterpret_cast<const char*>(block.data()),
-                             static_cast<qsizetype>(block.size())));
-    const std::string svg = SvgOf(chosen, area, doc_.Drawing().Metrics());
-    mime->setData(QStringLiteral("image/svg+xml"), QByteArray::fromStdString(svg));
-    mime->setImageData(PictureOf(chosen, area));
-    QGuiApplication::clipboard()->setMimeData(mime);
+    QGuiApplication::clipboard()->setMimeData(new CopiedMime(block, area, doc_.Drawing()));
     if (cut) RemoveObjects(chosen, "剪切");
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
 #include "commands/CommandRegistry.h"
 #include "devices/CADSignal.h"
@@ -175,8 +176,13 @@ void MutiSelectHandler::ButtonUp(Point p) {
 }
 
 void MutiSelectHandler::ClearSelection() {
-    for (CADGraphic* obj : selection_) {
-        if (view_.Doc().Contains(obj)) obj->selected = 0;
+    // Only objects still in the station are touched, found in one walk
+    // (after 全选 the selection is every object of the station).
+    if (!selection_.empty()) {
+        const std::unordered_set<const CADGraphic*> chosen(selection_.begin(), selection_.end());
+        for (const auto& obj : view_.Doc().Objects()) {
+            if (chosen.count(obj.get())) obj->selected = 0;
+        }
     }
     selection_.clear();
     rect_ = {};
