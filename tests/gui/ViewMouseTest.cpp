@@ -164,6 +164,25 @@ TEST_F(Mouse, EndDraggedOntoAnotherSectionsEnd) {
     EXPECT_EQ(first->ToCanvas(first->polyline[3]), (Point{400, 300}));
 }
 
+// A press right on a section's end, on its drawing, drags the end, not the
+// section.
+TEST_F(Mouse, APressOnASectionsEndExtendsIt) {
+    Place(0, {100, 200}, {300, 200});
+    auto* section = dynamic_cast<CADSection*>(doc().Objects()[0].get());
+    ASSERT_NE(section, nullptr);
+    const Point end = section->ToCanvas(section->polyline[3]);
+    // The point of the track's drawing nearest its end.
+    Point on = end;
+    while (on.x > end.x - 12 && view().OwnerOf(view().ObjectAt(on)) != section) --on.x;
+    ASSERT_EQ(view().OwnerOf(view().ObjectAt(on)), section);
+    Hover(on);
+    Press(on);
+    Drag({end.x + 60, end.y});
+    Release({end.x + 60, end.y});
+    EXPECT_EQ(section->ToCanvas(section->polyline[0]), (Point{100, 200}));
+    EXPECT_EQ(section->ToCanvas(section->polyline[3]), (Point{end.x + 60, end.y}));
+}
+
 // A band dragged to the right takes what lies wholly inside it, one dragged
 // to the left what it touches; no frame stays after the release.
 TEST_F(Mouse, TheBandsTwoDirections) {

@@ -400,7 +400,10 @@ void CChildView::LeftDown(Point p) {
         active_ = selector_.get();
         return;
     }
-    if (obj) {
+    // A press on a track's marked end extends it, even where the end lies
+    // on the track's own drawing.
+    const bool onMarkedEnd = endHit_ && Shell().currentCode < 0 && !Shell().moveMode;
+    if (obj && !onMarkedEnd) {
         // In move mode a press on a label drags that label alone, to place
         // it by hand.
         if (Shell().moveMode && owner && obj != owner) {
