@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "common/Platform.h"
 
@@ -28,47 +30,50 @@ std::string FirstLine(const std::string& file) {
 
 long CurrentProcessId() { return static_cast<long>(::getpid()); }
 
-std::string ProcessStartTicks(long pid) {
-    if (pid <= 0) return {};
-    // "PID (COMM) STATE ...": the name may hold spaces and parentheses, so
-    // the fields are counted from its last ')'. The start is the 22nd field,
-    // the 20th after the name.
+namespace {
+// The fields of /proc/PID/stat after the program's name, read once:
+// "PID (COMM) STATE ...". The name may hold spaces and parentheses, so the
+// fields are counted from its last ')'. [0] is the state, [19] the start.
+std::vector<std::string> StatFields(long pid) {
+    std::vector<std::string> out;
+    if (pid <= 0) return out;
     const std::string stat = FirstLine("/proc/" + std::to_string(pid) + "/stat");
     const size_t close = stat.rfind(')');
-    if (close == std::string::npos) return {};
+    if (close == std::string::npos) return out;
     std::istringstream fields(stat.substr(close + 1));
-    std::string field;
-    for (int i = 0; i < 20; ++i) {
-        if (!(fields >> field)) return {};
-    }
-    return field;
+    for (std::string field; fields >> field;) out.push_back(field);
+    return out;
 }
 
-std::string ProcessStartMark(long pid) {
+std::string StartTicks(const std::vector<std::string>& fields) {
+    return fields.size() > 19 ? fields[19] : std::string();
+}
+
+std::string StartMark(const std::string& ticks) {
     static const std::string boot = FirstLine("/proc/sys/kernel/random/boot_id");
-    const std::string ticks = ProcessStartTicks(pid);
     if (ticks.empty() || boot.empty()) return {};
     return ticks + "@" + boot;
 }
+}  // namespace
+
+std::string ProcessStartTicks(long pid) { return StartTicks(StatFields(pid)); }
+
+std::string ProcessStartMark(long pid) { return StartMark(ProcessStartTicks(pid)); }
 
 bool OtherProcessRunning(long pid, const std::string& startMark) {
     if (pid <= 0 || pid == CurrentProcessId()) return false;
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
+    const std::vector<std::string> fields = StatFields(pid);
     // A program that has ended but whose parent has not yet collected it (a
     // zombie, for a moment after a crash) keeps its id; it holds no file and
     // writes nothing any more.
-    const std::string stat = FirstLine("/proc/" + std::to_string(pid) + "/stat");
-    if (const size_t close = stat.rfind(") ");
-        close != std::string::npos && close + 2 < stat.size()) {
-        const char state = stat[close + 2];
-        if (state == 'Z' || state == 'X') return false;
-    }
+    if (!fields.empty() && (fields[0] == "Z" || fields[0] == "X")) return false;
     if (startMark.empty()) return true;
     // Compared as precisely as it was written; a start that cannot be read
     // now counts as the same process, so that a running save is never
     // taken for a dead one.
-    const std::string now =
-        startMark.find('@') == std::string::npos ? ProcessStartTicks(pid) : ProcessStartMark(pid);
+    const std::string ticks = StartTicks(fields);
+    const std::string now = startMark.find('@') == std::string::npos ? ticks : StartMark(ticks);
     return now.empty() || now == startMark;
 }
 

@@ -266,7 +266,6 @@ size_t EditHistory::Push(Edit edit) {
         --savePoint_;  // may reach -1: that state can no longer be undone to
         ++dropped;
     }
-    dropped_ += dropped;
     return dropped;
 }
 
@@ -275,7 +274,6 @@ void EditHistory::Clear() {
     cursor_ = 0;
     savePoint_ = 0;
     bytes_ = 0;
-    dropped_ = 0;
 }
 
 }  // namespace velkor

@@ -96,9 +96,6 @@ public:
     // Returns how many of the oldest steps were dropped to keep within the
     // bounds.
     size_t Push(Edit edit);
-    // Steps dropped since the station was opened: the user cannot undo
-    // that far back.
-    size_t Dropped() const { return dropped_; }
     size_t Bytes() const { return bytes_; }
     bool CanUndo() const { return cursor_ > 0; }
     bool CanRedo() const { return cursor_ < edits_.size(); }
@@ -116,7 +113,6 @@ private:
     size_t cursor_ = 0;  // edits before it are applied
     long savePoint_ = 0;
     size_t bytes_ = 0;
-    size_t dropped_ = 0;
 };
 
 }  // namespace velkor

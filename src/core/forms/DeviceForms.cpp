@@ -52,7 +52,7 @@ public:
         SetLookUp([this](std::u16string_view text) {
             MatchPairedLingsan(tables_, text, gate_.io, gate_.relay2, UI());
         });
-        Add(kRelay2, "车站号", FormField::Kind::Decimal).max = 0xFFFF;
+        Add(kRelay2, "车站号", FormField::Kind::Decimal).max = FormField::kU16;
         AddRecordFields(kRelay2);
         ShowRelay2();
         AddColours("背景", std::span(gate.colours).first(3));

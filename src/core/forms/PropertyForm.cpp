@@ -131,7 +131,7 @@ void PropertyForm::AddNumber(const std::string& label, int32_t value,
                              std::function<void(int32_t)> take) {
     FormField& f = Add("", label, FormField::Kind::Decimal);
     f.value = std::to_string(value);
-    f.max = 0xFFFF;
+    f.max = FormField::kU16;
     Bind(f, [this, value, take = std::move(take)](const FormField& field) {
         uint16_t v = static_cast<uint16_t>(value);
         TakeDecimal(field, v);
@@ -161,7 +161,7 @@ FormField& PropertyForm::BindHex(const std::string& group, const std::string& la
     FormField& f = BindField(
         group, label, FormField::Kind::Hex, {}, [&member] { return FormatHexField(member); },
         [this, &member](const FormField& f) { TakeHex(f, member); });
-    f.max = 0xFFFF;
+    f.max = FormField::kU16;
     return f;
 }
 
@@ -171,7 +171,7 @@ FormField& PropertyForm::BindDecimal(const std::string& group, const std::string
         group, label, FormField::Kind::Decimal, {},
         [&member] { return FormatDecimalField(member); },
         [this, &member](const FormField& f) { TakeDecimal(f, member); });
-    f.max = 0xFFFF;
+    f.max = FormField::kU16;
     return f;
 }
 
@@ -181,7 +181,7 @@ FormField& PropertyForm::BindDecimal(const std::string& group, const std::string
         group, label, FormField::Kind::Decimal, {},
         [&member] { return FormatDecimalField(member); },
         [this, &member](const FormField& f) { TakeDecimal(f, member); });
-    f.max = 0xFF;
+    f.max = FormField::kU8;
     return f;
 }
 
@@ -220,7 +220,8 @@ uint16_t IORecord::*const kRecordMembers[] = {&IORecord::address, &IORecord::but
 
 void PropertyForm::AddRecordFields(const std::string& group, const std::string& nameLabel) {
     Add(group, nameLabel, FormField::Kind::Name);
-    for (const char* label : kRecordNumbers) Add(group, label, FormField::Kind::Hex).max = 0xFFFF;
+    for (const char* label : kRecordNumbers)
+        Add(group, label, FormField::Kind::Hex).max = FormField::kU16;
 }
 
 void PropertyForm::BindRecordFields(const std::string& group, IORecord& rec,

@@ -37,6 +37,8 @@ struct FormField {
     // (its width), read before 确定 takes anything; 0 for a field the form
     // reads itself (the settings' signed numbers, the version's bytes).
     uint32_t max = 0;
+    static constexpr uint32_t kU16 = 0xFFFF;
+    static constexpr uint32_t kU8 = 0xFF;
 
     bool Checked() const { return value == "1"; }
 };

@@ -61,6 +61,9 @@ struct ValidationFault {
     // ("设备名称冲突：NO").
     std::vector<Place> holders;
     std::string value;
+    // The value is one across every table (a relay address), not one per
+    // table (a name, an address number).
+    bool acrossTables = false;
 };
 // Every fault, not only the first, in the order "校验数据" looks for them.
 // A value that more than two rows hold is one fault listing all of them

@@ -237,7 +237,8 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
                              found,
                              true,
                              {},
-                             RelayValue(v)}))
+                             RelayValue(v),
+                             true}))
             return;
     }
     // 4. Switch relays.
@@ -256,7 +257,8 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
                                  found,
                                  true,
                                  {},
-                                 RelayValue(v)}))
+                                 RelayValue(v),
+                                 true}))
                 return;
             for (size_t g = f + 1; g < 3; ++g) {
                 if (switches[a].U16(kSwitchRelays[g]) == v &&
@@ -282,7 +284,8 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
                                       row(kSignalTable, g),
                                       true,
                                       {},
-                                      RelayValue(v)}))
+                                      RelayValue(v),
+                                      true}))
                 return;
             for (int j = i + 1; j < 8; ++j) {
                 if (signals[a].U16(io::kSignalRelays + 2 * static_cast<size_t>(j)) == v &&
@@ -344,8 +347,7 @@ std::vector<ValidationFault> FindValidationFaults(CVelkorDoc& doc) {
             return true;
         }
         const std::string key =
-            (f.value.rfind("继电器", 0) == 0 ? std::string() : std::to_string(f.where->table)) +
-            '\t' + f.value;
+            (f.acrossTables ? std::string() : std::to_string(f.where->table)) + '\t' + f.value;
         const auto [at, fresh] = firstOf.emplace(key, all.size());
         if (fresh) {
             f.holders = {*f.where, *f.partner};

@@ -23,6 +23,7 @@ QString KindTitle(Difference::Kind kind) {
     }
     return {};
 }
+
 // What happened, in the words of the program's other lists.
 QString ActionTitle(Difference::Action action) {
     switch (action) {

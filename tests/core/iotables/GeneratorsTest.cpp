@@ -260,11 +260,17 @@ TEST_F(Validate, AValueManyRowsHoldIsOneFaultListingThemAll) {
         Add(kStationTable, n == 2 ? u"ST" : u"NO", n);
         Last(kStationTable).SetU16(io::kStation, static_cast<uint16_t>(n + 1));
     }
-    // A relay four section rows share, and one two of them share.
+    // A relay four section rows and a switch share: one value across the
+    // tables, unlike names and address numbers.
     for (uint16_t n = 0; n < 4; ++n) {
         Add(kSectionTable, (u"S" + std::u16string(1, char16_t(u'0' + n))).c_str(), n);
         Last(kSectionTable).SetU16(io::kSectionGJ, 0x0102);
     }
+    Add(kSwitchTable, u"W1", 0);
+    Last(kSwitchTable).SetU16(io::kSwitchDBJ, 0x0102);
+    Last(kSwitchTable).SetU16(io::kSwitchFBJ, 0x0400);
+    Last(kSwitchTable).SetU16(io::kSwitchSJ, 0x0401);
+    // And a name two 零散 rows share: a pair keeps its own message.
     Add(kLingsanTable, u"M1", 0);
     Last(kLingsanTable).SetU16(io::kLingsanRelay, 0x0300);
     Add(kLingsanTable, u"M1", 1);
@@ -274,14 +280,15 @@ TEST_F(Validate, AValueManyRowsHoldIsOneFaultListingThemAll) {
     for (const ValidationFault& f : faults) messages.push_back(f.message);
     EXPECT_EQ(messages,
               (std::vector<std::string>{"设备名称冲突：M1，冲突距离：1", "设备名称冲突：NO（4 行）",
-                                        "继电器地址冲突：0X0102（4 行）"}));
+                                        "继电器地址冲突：0X0102（5 行）"}));
     ASSERT_EQ(faults.size(), 3u);
     EXPECT_TRUE(faults[0].holders.empty());
     const std::vector<ValidationFault::Place> no = {
         {kStationTable, 0}, {kStationTable, 1}, {kStationTable, 3}, {kStationTable, 4}};
     EXPECT_EQ(faults[1].holders, no);
     EXPECT_EQ(faults[1].where, no[0]);
-    EXPECT_EQ(faults[2].holders.size(), 4u);
+    EXPECT_EQ(faults[2].holders.size(), 5u);
+    EXPECT_EQ(faults[2].holders.back(), (ValidationFault::Place{kSwitchTable, 0}));
     // 校验数据 itself still stops at the first pair, as it says it.
     EXPECT_EQ(Run(), std::vector<std::string>{"设备名称冲突：M1，冲突距离：1"});
 }
