@@ -51,7 +51,7 @@ bool HoldStation(const std::string& file, Interaction& ui) {
     fs::path folder = fs::weakly_canonical(fs::absolute(PathFromUtf8(file)), ec).parent_path();
     if (ec) folder = fs::absolute(PathFromUtf8(file)).parent_path();
     std::string refusal;
-    auto lock = StationLock::Take(folder, kStationLockWait, refusal);
+    auto lock = StationLock::Take(folder, StationLockWait(), refusal);
     if (!lock) {
         ui.Warning(refusal);
         return false;

@@ -63,7 +63,7 @@ TEST(Processes, AStationAnotherProgramHoldsIsRefusedAfterTheWait) {
     const auto before = FilesUnder(folder);
     {
         std::string refusal;
-        auto held = StationLock::Take(folder, kStationLockWait, refusal);
+        auto held = StationLock::Take(folder, StationLockWait(), refusal);
         ASSERT_TRUE(held) << refusal;
         const auto run = RunProgram(kProgram, {"resave", PathToUtf8(station)});
         EXPECT_EQ(run.code, 1) << run.err;

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "CliRun.h"
 #include "common/Files.h"
@@ -27,6 +28,40 @@ using velkor::testing::LockHolder;
 using velkor::testing::ReadBytes;
 using velkor::testing::ScriptedInteraction;
 using velkor::testing::TempDir;
+
+// A writer's wait for the station, shortened so that a test of the refusal
+// does not sit out the five seconds a designer gets.
+class ShortLockWait {
+public:
+    ShortLockWait() { ::setenv("VELKOR_LOCK_WAIT", "300", 1); }
+    ~ShortLockWait() { ::unsetenv("VELKOR_LOCK_WAIT"); }
+    ShortLockWait(const ShortLockWait&) = delete;
+    ShortLockWait& operator=(const ShortLockWait&) = delete;
+};
+
+TEST(Writers, TheWaitIsFiveSecondsUnlessTheEnvironmentSaysHowLong) {
+    struct Case {
+        const char* value;
+        long long ms;
+    };
+    for (const Case& c : std::vector<Case>{{nullptr, 5000},
+                                           {"300", 300},
+                                           {"0", 0},
+                                           {"600000", 600000},
+                                           {"600001", 5000},
+                                           {"-1", 5000},
+                                           {"3s", 5000},
+                                           {"", 5000}}) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value) {
+            ::setenv("VELKOR_LOCK_WAIT", c.value, 1);
+        } else {
+            ::unsetenv("VELKOR_LOCK_WAIT");
+        }
+        EXPECT_EQ(StationLockWait().count(), c.ms);
+    }
+    ::unsetenv("VELKOR_LOCK_WAIT");
+}
 
 TEST(Writers, ASecondWriterWaitsAndThenReadsWhatTheFirstSaved) {
     TempDir dir;
@@ -67,6 +102,7 @@ TEST(Writers, ASecondWriterWaitsAndThenReadsWhatTheFirstSaved) {
 }
 
 TEST(Writers, AWriterRefusesAfterAWhileNamingWhoHoldsTheStation) {
+    const ShortLockWait wait;
     TempDir dir;
     ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path())}).code, 0);
     const fs::path station = dir / "Demo.lcp";
@@ -76,11 +112,12 @@ TEST(Writers, AWriterRefusesAfterAWhileNamingWhoHoldsTheStation) {
 
     const auto start = std::chrono::steady_clock::now();
     const CliRun run = Cli({"resave", PathToUtf8(station)});
-    EXPECT_GE(std::chrono::steady_clock::now() - start, kStationLockWait);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, StationLockWait());
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("车站正在被另一个程序修改：" + PathToUtf8(dir.Path())),
               std::string::npos)
         << run.err;
+    EXPECT_NE(run.err.find("；等待 0.3 秒后仍未结束，已取消。"), std::string::npos) << run.err;
     // The holder's process is named.
     EXPECT_NE(run.err.find("进程 " + std::to_string(holder.Pid())), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(station), before);
@@ -145,6 +182,7 @@ TEST(Writers, ASaveOverAStationAnotherProgramSavedSinceItWasReadIsRefused) {
 }
 
 TEST(Writers, ADesktopSaveWaitsForAWriterAndThenRefusesNamingIt) {
+    const ShortLockWait wait;
     TempDir dir;
     ASSERT_EQ(Cli({"demo", PathToUtf8(dir.Path())}).code, 0);
     const fs::path station = dir / "Demo.lcp";
@@ -157,7 +195,7 @@ TEST(Writers, ADesktopSaveWaitsForAWriterAndThenRefusesNamingIt) {
     ASSERT_TRUE(holder.Held());
     const auto start = std::chrono::steady_clock::now();
     const Status saved = doc.OnSaveDocument(station);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, kStationLockWait);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, StationLockWait());
     ASSERT_FALSE(saved);
     EXPECT_NE(saved.Message().find("车站正在被另一个程序修改："), std::string::npos)
         << saved.Message();

@@ -29,7 +29,7 @@ public:
             ::close(down[1]);
             ::close(up[0]);
             std::string refusal;
-            auto lock = StationLock::Take(folder, kStationLockWait, refusal);
+            auto lock = StationLock::Take(folder, StationLockWait(), refusal);
             char c = lock ? 'r' : 'f';
             (void)!::write(up[1], &c, 1);
             while (::read(down[0], &c, 1) == 1 && c == 'g') {

@@ -89,7 +89,7 @@ std::optional<StationLock> DiskFileStore::LockStation(const fs::path& folder,
     // A folder that is not there yet has no other writer: the save makes it.
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return StationLock::Unheld();
-    return StationLock::Take(folder, kStationLockWait, refusal);
+    return StationLock::Take(folder, StationLockWait(), refusal);
 }
 
 Status FileStore::WriteAtomic(const fs::path& path, std::span<const uint8_t> bytes) {

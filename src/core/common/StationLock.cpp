@@ -1,5 +1,8 @@
 #include "common/StationLock.h"
 
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -27,7 +30,28 @@ std::map<StationLock::Key, HeldFolder>& HeldHere() {
     return held;
 }
 
+// "5" for whole seconds, "0.3" otherwise.
+std::string Seconds(std::chrono::milliseconds wait) {
+    const auto ms = wait.count();
+    if (ms % 1000 == 0) return std::to_string(ms / 1000);
+    std::string tenths = std::to_string(ms / 100);
+    if (tenths.size() < 2) tenths.insert(0, 2 - tenths.size(), '0');
+    return tenths.substr(0, tenths.size() - 1) + "." + tenths.back();
+}
+
 }  // namespace
+
+std::chrono::milliseconds StationLockWait() {
+    const char* text = std::getenv("VELKOR_LOCK_WAIT");
+    if (!text || !*text) return kDefaultStationLockWait;
+    long long ms = 0;
+    const char* end = text + std::strlen(text);
+    const auto [at, ec] = std::from_chars(text, end, ms);
+    // A value that is not a number in range is ignored, not taken as zero:
+    // a typing error must not make every writer give up at once.
+    if (ec != std::errc() || at != end || ms < 0 || ms > 600000) return kDefaultStationLockWait;
+    return std::chrono::milliseconds(ms);
+}
 
 std::optional<StationLock> StationLock::Take(const std::filesystem::path& folder,
                                              std::chrono::milliseconds wait, std::string& refusal) {
@@ -68,7 +92,7 @@ std::optional<StationLock> StationLock::Take(const std::filesystem::path& folder
     const std::string holder = station_lock::Holder(*opened);
     station_lock::Close(opened->handle);
     refusal = "车站正在被另一个程序修改：" + name + (holder.empty() ? "" : "（" + holder + "）") +
-              "；等待 " + std::to_string(wait.count() / 1000) + " 秒后仍未结束，已取消。";
+              "；等待 " + Seconds(wait) + " 秒后仍未结束，已取消。";
     return std::nullopt;
 }
 

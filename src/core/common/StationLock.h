@@ -47,7 +47,11 @@ private:
     std::optional<Key> key_;
 };
 
-// How long a writer waits for another to finish before it refuses.
-inline constexpr std::chrono::milliseconds kStationLockWait{5000};
+// How long a writer waits for another to finish before it refuses: five
+// seconds, or the environment's VELKOR_LOCK_WAIT in milliseconds (up to ten
+// minutes), for batch scripts that would rather fail at once or wait
+// longer, and for tests.
+inline constexpr std::chrono::milliseconds kDefaultStationLockWait{5000};
+std::chrono::milliseconds StationLockWait();
 
 }  // namespace velkor
