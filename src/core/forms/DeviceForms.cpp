@@ -10,10 +10,10 @@
 #include "document/CVelkorDoc.h"
 #include "forms/DevicePanel.h"
 #include "forms/FormFields.h"
+#include "forms/RecordLookups.h"
 #include "forms/SectionForm.h"
 #include "forms/SignalForm.h"
 #include "forms/SwitchForms.h"
-#include "iotables/TableEditing.h"
 
 namespace velkor {
 

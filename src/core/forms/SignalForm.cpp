@@ -5,7 +5,7 @@
 #include "forms/DevicePanel.h"
 #include "forms/FormFields.h"
 #include "forms/FormNames.h"
-#include "iotables/TableEditing.h"
+#include "forms/RecordLookups.h"
 
 namespace velkor {
 

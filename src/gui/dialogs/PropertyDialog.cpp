@@ -1,5 +1,5 @@
 #include "dialogs/PropertyDialog.h"
-#include "shell/QtStrings.h"
+#include "QtStrings.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,5 +1,5 @@
 #include "dialogs/TableDialog.h"
-#include "shell/QtStrings.h"
+#include "QtStrings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
 #include "shell/QtInteraction.h"
-#include "shell/QtStrings.h"
+#include "QtStrings.h"
 
 #include <QCheckBox>
 #include <QDialog>
