@@ -81,7 +81,7 @@ void BM_CheckViewToggle60000(benchmark::State& state) {
     QImage image(1920, 1080, QImage::Format_RGB32);
     for (auto _ : state) {
         for (int i = 0; i < 2; ++i) {  // on, then off, each shown
-            f.view->ExecuteCommand(cmd::kCheckView);
+            f.view->Run(cmd::kCheckView);
             f.view->viewport()->render(&image);
         }
         benchmark::DoNotOptimize(image.bits());
@@ -92,8 +92,8 @@ BENCHMARK(BM_CheckViewToggle60000)->Unit(benchmark::kMillisecond);
 void BM_CopyAll60000(benchmark::State& state) {
     Fixture& f = Station60000();
     for (auto _ : state) {
-        f.view->ExecuteCommand(cmd::kSelectAll);
-        f.view->ExecuteCommand(cmd::kCopy);
+        f.view->Run(cmd::kSelectAll);
+        f.view->Run(cmd::kCopy);
     }
     f.view->Selector().ClearSelection();
 }
@@ -102,10 +102,10 @@ BENCHMARK(BM_CopyAll60000)->Unit(benchmark::kMillisecond)->Iterations(3);
 // A paste of the whole station into itself, then its undo.
 void BM_PasteAllAndUndo60000(benchmark::State& state) {
     Fixture& f = Station60000();
-    f.view->ExecuteCommand(cmd::kSelectAll);
-    f.view->ExecuteCommand(cmd::kCopy);
+    f.view->Run(cmd::kSelectAll);
+    f.view->Run(cmd::kCopy);
     for (auto _ : state) {
-        f.view->ExecuteCommand(cmd::kPaste);
+        f.view->Run(cmd::kPaste);
         f.doc.Undo();
     }
     f.view->Selector().ClearSelection();

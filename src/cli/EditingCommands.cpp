@@ -128,7 +128,7 @@ int CmdTransfer(Context& c) {
     }
     CliInteraction ui(c.err, true);
     ui.PresetOptions(boxes);
-    return RunOnStation(c, ui, c.command.run);
+    return RunOnStation(c, ui, c.command.Shared()->run);
 }
 
 // velkor-cli props: the objects, one object's dialog fields, and "确定" on
@@ -335,16 +335,127 @@ int CmdImportElements(Context& c) {
 
 }  // namespace
 
-void AddEditingCommands(Handlers& h) {
-    h["transfer"] = CmdTransfer;
-    h["props"] = CmdProps;
-    h["settings"] = CmdSettings;
-    h["version"] = CmdVersion;
-    h["table-export"] = CmdTableExport;
-    h["table-import"] = CmdTableImport;
-    h["combine"] = CmdCombine;
-    h["name-font"] = CmdNameFont;
-    h["import-elements"] = CmdImportElements;
+std::vector<CliCommand> EditingCommands() {
+    return {
+        {.name = "transfer",
+         .usage = "transfer STATION.lcp --yes "
+                  "[--classes=signal,section,switch,light,button,station] [--save]",
+         .help =
+             "读取输入板: copies the input tables' relay addresses into the devices of the named\n"
+             "classes (all six without --classes). It cannot be undone, so it runs only with "
+             "--yes;\n"
+             "--save saves the station afterwards. Devices not found are reported and the run\n"
+             "still completes (exit 0).",
+         .positional = 1,
+         .options = {kYesOption,
+                     {{"classes"},
+                      "LIST",
+                      "comma-separated: signal, section, switch, light, button, station"},
+                     kSaveOption},
+         .shares = cmd::kReadInputBoard,
+         .handler = CmdTransfer},
+        {.name = "props",
+         .usage = "props STATION.lcp --list | OBJECT [--lookup LABEL] [--set LABEL=VALUE ...] "
+                  "[--group GROUP] [--save]",
+         .help = "Lists the objects (index, class, IO name, label text), or shows the fields of "
+                 "one\n"
+                 "object's property dialog (group, label, value), runs a name field's lookup as "
+                 "the\n"
+                 "space bar does, and takes values over as \"确定\" does. A value the dialog "
+                 "refuses\n"
+                 "(a disabled field, a check box not 1 or 0, a list value not among its "
+                 "entries,\n"
+                 "a number or name the dialog rejects) exits 1 without saving; a field the "
+                 "dialog\n"
+                 "does not have, or one that needs --group, exits 2.",
+         .positional = 1,
+         .options = {{{"list"}, nullptr, "lists the objects with their indexes"},
+                     {{"set"}, "LABEL=VALUE", "a field's new value (repeatable)"},
+                     {{"group"}, "GROUP", "the group of fields whose label stands in several"},
+                     {{"lookup"}, "LABEL", "runs that name field's lookup (repeatable)"},
+                     kSaveOption},
+         .handler = CmdProps},
+        {.name = "settings",
+         .usage = "settings STATION.lcp [--set LABEL=VALUE ...] [--group GROUP] [--save]",
+         .help = "设置: shows the fields of \"全局设置\" (group, label, value) and takes values "
+                 "over as\n"
+                 "\"确定\" does: \"是否包含逻辑区段\" and the per-switch count are kept in the "
+                 "station file;\n"
+                 "its name, number and displays are not read back, and the track dimensions "
+                 "belong\n"
+                 "to the desktop program. A value the dialog refuses exits 1 without saving.",
+         .positional = 1,
+         .options = {{{"set"}, "LABEL=VALUE", "a field's new value (repeatable)"},
+                     {{"group"}, "GROUP", "the group of fields whose label stands in several"},
+                     kSaveOption},
+         .shares = cmd::kSettings,
+         .handler = CmdSettings},
+        {.name = "version",
+         .usage = "version STATION.lcp [--set 高位|中位|低位|编译号=N ...] [--save]",
+         .help = "版本号: shows the station's data version (its four bytes and as text) and sets "
+                 "bytes\n"
+                 "of it as the version dialog's \"确定\" does; a byte that is no number from 0 "
+                 "to 255\n"
+                 "exits 1 without saving.",
+         .positional = 1,
+         .options = {{{"set"}, "LABEL=VALUE", "a byte's new value (repeatable)"}, kSaveOption},
+         .shares = cmd::kVersion,
+         .handler = CmdVersion},
+        {.name = "table-export",
+         .usage = "table-export STATION.lcp TABLE FILE.xls",
+         .help = "Writes one input table as its table dialog shows it (the dialog's columns and\n"
+                 "texts) into a workbook of one sheet, or a code table as its dialog's 导出Excel\n"
+                 "writes it. TABLE: any name `tables` takes (区段, Section, section ...).",
+         .positional = 3,
+         .handler = CmdTableExport},
+        {.name = "table-import",
+         .usage = "table-import STATION.lcp TABLE FILE.xls|FILE.xlsx|FILE.csv [--save]",
+         .help = "Replaces an input table with the rows of the file's first sheet (CSV: UTF-8, "
+                 "comma\n"
+                 "or tab separated). The first row must hold the dialog's column headers. Each "
+                 "row is\n"
+                 "taken over as the table dialog takes a grid row, with its checks; an empty "
+                 "cell\n"
+                 "keeps the row's value (a new row is numbered by its position). The first "
+                 "refused\n"
+                 "cell is reported with its row and column, and nothing changes.",
+         .positional = 3,
+         .options = {kSaveOption},
+         .handler = CmdTableImport},
+        {.name = "combine",
+         .usage = "combine STATION.lcp FILE.tsv [--save]",
+         .help =
+             "区段组合: rebuilds the section combinations from a grid of up to three names per\n"
+             "line (tab separated), as \"确定\" does; a name in no input table changes "
+             "nothing.",
+         .positional = 2,
+         .options = {kSaveOption},
+         .shares = cmd::kCombinations,
+         .handler = CmdCombine},
+        {.name = "name-font",
+         .usage = "name-font STATION.lcp --face F --height H [--weight W] [--save]",
+         .help = "大小端反转: gives the name labels of all sections, switches and signals the "
+                 "face and\n"
+                 "character height (pixels) F and H, and the weight W when given; the labels are\n"
+                 "placed again.",
+         .positional = 1,
+         .options = {{{"face"}, "F", "the font face, as 宋体"},
+                     {{"height"}, "H", "the character height in pixels"},
+                     {{"weight"}, "W", "the weight: 400 normal, 700 bold"},
+                     kSaveOption},
+         .shares = cmd::kNameFont,
+         .handler = CmdNameFont},
+        {.name = "import-elements",
+         .usage = "import-elements STATION.lcp WORKBOOK.xls|.xlsx --append-misc yes|no [--save]",
+         .help = "The element import of ElementCode's 创建码位表: an empty ElementCode table is\n"
+                 "created from the sheet interface_elements (IxL地址号 by kind), a filled one "
+                 "takes\n"
+                 "its Siemens columns; --append-misc answers \"需要在表后追加西门子零散信息？\".",
+         .positional = 2,
+         .options = {{{"append-misc"}, "yes|no", "appends the Initial_element rows at the end"},
+                     kSaveOption},
+         .handler = CmdImportElements},
+    };
 }
 
 }  // namespace velkor::cli

@@ -6,9 +6,7 @@ namespace velkor::cli {
 
 const TextMetrics* TextMeasurer() { return nullptr; }
 
-void AddDrawingCommands(Handlers& h) {
-    h["render"] = NeedsQt;
-    h["release"] = NeedsQt;
-}
+int CmdRender(Context& c) { return NeedsQt(c); }
+int CmdRelease(Context& c) { return NeedsQt(c); }
 
 }  // namespace velkor::cli

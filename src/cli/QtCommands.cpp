@@ -32,6 +32,8 @@ namespace {
 constexpr int32_t kLargestPngSide = 65536;
 constexpr int64_t kLargestPngPixels = int64_t{1} << 28;
 
+}  // namespace
+
 int CmdRender(Context& c) {
     const auto out = c.args.options.find("output");
     if (out == c.args.options.end() || out->second.empty()) {
@@ -154,6 +156,7 @@ int CmdRender(Context& c) {
     return 0;
 }
 
+namespace {
 // The time a release records: SOURCE_DATE_EPOCH when it is set (a
 // release made again is then the same to the byte), else now.
 std::time_t ReleaseTime() {
@@ -164,6 +167,7 @@ std::time_t ReleaseTime() {
     }
     return std::time(nullptr);
 }
+}  // namespace
 
 int CmdRelease(Context& c) {
     CliInteraction ui(c.err, true);
@@ -183,13 +187,6 @@ int CmdRelease(Context& c) {
     ReleaseHooks hooks;
     hooks.writeReport = WriteReleaseReport;
     return ExitCode(Said(MakeRelease(*doc, options, hooks), ui));
-}
-
-}  // namespace
-
-void AddDrawingCommands(Handlers& h) {
-    h["render"] = CmdRender;
-    h["release"] = CmdRelease;
 }
 
 }  // namespace velkor::cli

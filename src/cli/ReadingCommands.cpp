@@ -263,17 +263,109 @@ int CmdNew(Context& c) {
 
 }  // namespace
 
-void AddReadingCommands(Handlers& h) {
-    h["info"] = CmdInfo;
-    h["dump"] = CmdDump;
-    h["diff"] = CmdDiff;
-    h["recover"] = CmdRecover;
-    h["resave"] = CmdResave;
-    h["demo"] = CmdDemo;
-    h["new"] = CmdNew;
-    h["tables"] = CmdTables;
-    h["validate"] = CmdValidate;
-    h["workbook"] = CmdWorkbook;
+std::vector<CliCommand> ReadingCommands() {
+    return {
+        {.name = "info",
+         .usage = "info STATION.lcp",
+         .help = "Shows the data version, the station settings and the number of objects of "
+                 "each class.\n"
+                 "Only the station file is read.",
+         .positional = 1,
+         .handler = CmdInfo},
+        {.name = "dump",
+         .usage = "dump STATION.lcp",
+         .help = "Prints the whole station file as JSON: header, every object with all its "
+                 "fields and\n"
+                 "its rectangle, and the trailer. Only the station file is read, not the tables.",
+         .positional = 1,
+         .handler = CmdDump},
+        {.name = "diff",
+         .usage = "diff OLD.lcp NEW.lcp [--json]",
+         .help =
+             "What changed from one version of a station to another: devices added, removed,\n"
+             "moved, renamed or changed (field: old → new), matched by class and IO name, then\n"
+             "by name label, then by position (the rule is said when it is not the name); the\n"
+             "rows of every table, matched by name; the settings and the data version. One line\n"
+             "per difference (kind, action, what, detail), grouped and sorted; --json for tools.\n"
+             "--outputs compares the generated files of both folders too (x86, ppc, ATS,\n"
+             "CheckIOExcel, ZC_CI, ZedevEzura, MainTrack, 元素表.xls): only in one, or changed:\n"
+             "workbooks cell by cell, text files line by line, the x86 table files record by\n"
+             "record, other files by their first differing byte. Reads both stations, writes "
+             "nothing. Exit 0 the same, 1\n"
+             "different, 2 trouble.",
+         .positional = 2,
+         .options = {{{"json"}, nullptr, "prints the differences as JSON"},
+                     {{"outputs"}, nullptr, "compares the generated files of both folders too"}},
+         .handler = CmdDiff},
+        {.name = "recover",
+         .usage = "recover STATION.lcp",
+         .help = "Finishes a save of the station that was interrupted (a crash, a kill, a full\n"
+                 "disk) or undoes it when it had not got far enough, and removes the temporary\n"
+                 "files it left, as opening the station to change it does; says what it did.\n"
+                 "Nothing else is written. The commands that only read leave such a folder as\n"
+                 "it is.",
+         .positional = 1,
+         .handler = CmdRecover},
+        {.name = "resave",
+         .usage = "resave STATION.lcp",
+         .help = "Opens the station and saves it again in place, with its table files and "
+                 "companion\n"
+                 "file. The version question is answered Yes.",
+         .positional = 1,
+         .handler = CmdResave},
+        {.name = "tables",
+         .usage = "tables STATION.lcp [TABLE]",
+         .help = "Prints the input tables, section combinations, address relation and code "
+                 "tables (or\n"
+                 "one of them) as tab-separated text with the grids' formats. A table is named by "
+                 "its\n"
+                 "ribbon name (信号机), title (信号机输入表), file stem (Signal), record name\n"
+                 "(SignalIO) or short name (signal), ASCII letters in any case; the same names "
+                 "serve\n"
+                 "table-export and table-import.",
+         .positional = 1,
+         .handler = CmdTables},
+        {.name = "validate",
+         .usage = "validate STATION.lcp [--all]",
+         .help = "校验数据: checks the input tables and reports the first fault, or (^_^).\n"
+                 "With --all, every fault on stdout, one per line in the order of the checks: "
+                 "the\n"
+                 "row (table, row number, name), the message, and the row it conflicts with.\n"
+                 "Exit 0 when the tables are sound, 1 otherwise.",
+         .positional = 1,
+         .options = {{{"all"}, nullptr, "lists every fault, not only the first"}},
+         .shares = cmd::kValidate,
+         .handler = CmdValidate},
+        {.name = "demo",
+         .usage = "demo OUTDIR [--objects N] [--seed S] [--tables]",
+         .help = "Builds a demo station through the same placing operations a user triggers and "
+                 "saves\n"
+                 "it as OUTDIR/Demo.lcp. Without --objects: a metro station of about 150 devices; "
+                 "with\n"
+                 "--objects N: copies of it until the station holds at least N objects.",
+         .positional = 1,
+         .options = {{{"objects"},
+                      "N",
+                      "copies the demo station until it holds at least N objects"},
+                     {{"seed"}, "S", "the seed of the copies' variation (default 1)"},
+                     {{"tables"},
+                      nullptr,
+                      "with --objects: fills the input tables, a row for every named device"}},
+         .handler = CmdDemo},
+        {.name = "new",
+         .usage = "new STATION.lcp [--demo]",
+         .help = "Creates an empty station (with --demo: a few sample objects) and saves it.",
+         .positional = 1,
+         .options = {{{"demo"}, nullptr, "adds a few sample objects"}},
+         .handler = CmdNew},
+        {.name = "workbook",
+         .usage = "workbook dump FILE.xls|FILE.xlsx",
+         .help = "Prints every non-empty cell of a workbook: sheet, row, column and text, "
+                 "tab-separated,\n"
+                 "sheets in workbook order, cells row by row; \\, tab, CR and LF escaped.",
+         .positional = 2,
+         .handler = CmdWorkbook},
+    };
 }
 
 }  // namespace velkor::cli

@@ -1,5 +1,7 @@
 #include "Runner.h"
 
+#include <algorithm>
+
 #include "Commands.h"
 #include "common/StationLock.h"
 #include "common/Text.h"
@@ -21,12 +23,45 @@ int Context::Usage() const {
     return 2;
 }
 
+const char* CliCommand::Question() const {
+    const CommandInfo* shared = Shared();
+    return shared ? shared->question : nullptr;
+}
+
+bool CliCommand::TakesOption(std::string_view option) const {
+    return std::any_of(options.begin(), options.end(), [option](const CliOption& o) {
+        return std::any_of(o.names.begin(), o.names.end(),
+                           [option](const char* n) { return option == n; });
+    });
+}
+
+const std::vector<CliCommand>& CliCommands() {
+    static const std::vector<CliCommand> all = [] {
+        std::vector<CliCommand> list;
+        for (auto group : {ReadingCommands, EditingCommands, GeneratingCommands, DrawingCommands}) {
+            std::vector<CliCommand> rows = group();
+            list.insert(list.end(), std::make_move_iterator(rows.begin()),
+                        std::make_move_iterator(rows.end()));
+        }
+        return list;
+    }();
+    return all;
+}
+
+const CliCommand* FindCliCommand(std::string_view name) {
+    for (const CliCommand& c : CliCommands()) {
+        if (name == c.name) return &c;
+    }
+    return nullptr;
+}
+
 bool Context::Confirmed() const {
-    if (!command.question || args.Has("yes")) return true;
+    const char* asked = command.Question();
+    if (!asked || args.Has("yes")) return true;
     // The question on one line, as the dialog would have shown it.
-    std::string question = command.question;
+    std::string question = asked;
     for (char& ch : question) ch = ch == '\n' ? ' ' : ch;
-    err << "velkor-cli: " << command.cliName << " asks first: \"" << question
+    err << "velkor-cli: " << command.name << " asks first: \"" << question
         << "\"; it cannot be undone, so it runs only with --yes\n";
     return false;
 }
@@ -102,7 +137,7 @@ std::optional<TableId> TableArgument(const Context& c, const std::string& name) 
 }
 
 int NeedsQt(Context& c) {
-    c.err << "velkor-cli: " << c.command.cliName
+    c.err << "velkor-cli: " << c.command.name
           << " draws or measures text, which needs velkor-cli built with Qt; this one is "
              "built without it\n";
     return 1;
@@ -126,27 +161,13 @@ int RunOnStation(const Context& c, CliInteraction& ui, StationCommand run) {
     return ExitCode(Said(run(doc.get(), ui), ui));
 }
 
-const Handlers& AllHandlers() {
-    static const Handlers handlers = [] {
-        Handlers h;
-        AddReadingCommands(h);
-        AddEditingCommands(h);
-        AddGeneratingCommands(h);
-        AddDrawingCommands(h);
-        return h;
-    }();
-    return handlers;
-}
-
 namespace {
 
 void PrintUsage(std::ostream& os) {
     os << "Usage: velkor-cli COMMAND [ARGS...]\n\n"
           "Velkor's command-line tool for batch work on station files (.lcp).\n\n"
           "Commands:\n";
-    for (const CommandInfo& command : Commands()) {
-        if (command.cliName) os << "  " << command.usage << '\n';
-    }
+    for (const CliCommand& command : CliCommands()) os << "  " << command.usage << '\n';
     os << "\nRun 'velkor-cli COMMAND --help' for a command's description.\n"
           "Messages go to stderr. Exit code: 0 completed (warnings included), 1 failed or\n"
           "refused (nothing was saved), 2 wrong usage, 3 saved but not all in place yet:\n"
@@ -155,13 +176,13 @@ void PrintUsage(std::ostream& os) {
 }
 
 // The options a command takes, with --help.
-std::vector<CliOption> CommandOptions(const CommandInfo& command) {
+std::vector<CliOption> CommandOptions(const CliCommand& command) {
     std::vector<CliOption> options = command.options;
     options.push_back(CliOption{{"h", "help"}, nullptr, "shows this help"});
     return options;
 }
 
-void PrintCommandHelp(const CommandInfo& command, std::ostream& os) {
+void PrintCommandHelp(const CliCommand& command, std::ostream& os) {
     os << "Usage: velkor-cli " << command.usage << "\n\n" << command.help << "\n\nOptions:\n";
     for (const CliOption& o : CommandOptions(command)) {
         std::string names;
@@ -180,7 +201,7 @@ void PrintCommandHelp(const CommandInfo& command, std::ostream& os) {
 // ("-hx"), options before, between or after the positional arguments, and
 // "--" before arguments that only look like options. An unknown option, a
 // missing value or a value given to a flag is an error message.
-std::optional<Args> ParseArgs(const CommandInfo& command, const std::vector<std::string>& raw,
+std::optional<Args> ParseArgs(const CliCommand& command, const std::vector<std::string>& raw,
                               std::string& error) {
     const std::vector<CliOption> options = CommandOptions(command);
     auto find = [&](std::string_view name) -> const CliOption* {
@@ -264,27 +285,23 @@ std::optional<Args> ParseArgs(const CommandInfo& command, const std::vector<std:
     return args;
 }
 
-int Run(const CommandInfo& command, Context& c) {
-    const Handlers& handlers = AllHandlers();
-    if (const auto h = handlers.find(command.cliName); h != handlers.end()) return h->second(c);
-    // A command without a handler of its own runs its registered behaviour
-    // on the station; the answer to its question is --yes.
-    CliInteraction ui(c.err, command.question != nullptr);
-    return RunOnStation(c, ui, command.run);
+int Run(const CliCommand& command, Context& c) {
+    if (command.handler) return command.handler(c);
+    // A command without a handler of its own runs the behaviour it shares
+    // with the desktop program on the station; the answer to its question
+    // is --yes.
+    CliInteraction ui(c.err, command.Question() != nullptr);
+    return RunOnStation(c, ui, command.Shared()->run);
 }
 
 }  // namespace
-
-bool HasCliBehaviour(const CommandInfo& command) {
-    return command.cliName && (command.run || AllHandlers().count(command.cliName));
-}
 
 int RunCli(const std::vector<std::string>& raw, std::ostream& out, std::ostream& err) {
     if (raw.empty() || raw[0] == "--help" || raw[0] == "-h" || raw[0] == "help") {
         PrintUsage(raw.empty() ? err : out);
         return raw.empty() ? 2 : 0;
     }
-    const CommandInfo* command = FindCliCommand(raw[0]);
+    const CliCommand* command = FindCliCommand(raw[0]);
     if (!command) {
         err << "velkor-cli: unknown command '" << raw[0] << "'\n";
         PrintUsage(err);
@@ -293,7 +310,7 @@ int RunCli(const std::vector<std::string>& raw, std::ostream& out, std::ostream&
     std::string error;
     const auto parsed = ParseArgs(*command, {raw.begin() + 1, raw.end()}, error);
     if (!parsed) {
-        err << "velkor-cli " << command->cliName << ": " << error << "\nUsage: velkor-cli "
+        err << "velkor-cli " << command->name << ": " << error << "\nUsage: velkor-cli "
             << command->usage << '\n';
         return 2;
     }

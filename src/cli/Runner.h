@@ -1,7 +1,6 @@
 #pragma once
-// What every velkor-cli command shares: its parsed arguments, opening the
-// station, the --yes and --save options, and the handlers of the commands
-// that do more than run their registered behaviour on a station.
+// What every velkor-cli command shares: its declaration, its parsed
+// arguments, opening the station and the --yes and --save options.
 
 #include <filesystem>
 #include <map>
@@ -9,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CliInteraction.h"
@@ -31,8 +31,56 @@ struct Args {
     std::vector<std::string> Values(const std::string& o) const;
 };
 
+struct Context;
+using Handler = int (*)(Context&);
+
+// An option velkor-cli takes: its names (the long one first), the name of
+// its value (null for a flag) and what it does.
+struct CliOption {
+    std::vector<const char*> names;
+    const char* valueName = nullptr;
+    const char* description = "";
+};
+
+inline const CliOption kYesOption{{"yes"}, nullptr, "answers Yes to the command's question"};
+inline const CliOption kSaveOption{{"save"}, nullptr, "saves the station afterwards"};
+
+// One velkor-cli command, declared beside its handler: its name, synopsis
+// and description, the positional arguments it needs and its options, and
+// what runs it: its own handler, the behaviour of the station command it
+// shares with the desktop program (whose question only --yes answers), or
+// a handler of its own around that shared behaviour.
+struct CliCommand {
+    const char* name = "";
+    const char* usage = "";
+    const char* help = "";
+    std::size_t positional = 0;
+    std::vector<CliOption> options = {};
+    // The desktop program's command it shares (cmd::k...), 0 for none.
+    int shares = 0;
+    Handler handler = nullptr;
+
+    const CommandInfo* Shared() const { return shares ? FindCommand(shares) : nullptr; }
+    // The shared command's question; null for none.
+    const char* Question() const;
+    bool TakesOption(std::string_view option) const;
+};
+
+// Every command, in the groups of their handlers: reading, editing,
+// generating, drawing.
+const std::vector<CliCommand>& CliCommands();
+// The command of that name; null for an unknown one.
+const CliCommand* FindCliCommand(std::string_view name);
+std::vector<CliCommand> ReadingCommands();
+std::vector<CliCommand> EditingCommands();
+std::vector<CliCommand> GeneratingCommands();
+// render and release: with Qt, or saying that they need it.
+std::vector<CliCommand> DrawingCommands();
+int CmdRender(Context& c);
+int CmdRelease(Context& c);
+
 struct Context {
-    const CommandInfo& command;
+    const CliCommand& command;
     const Args& args;
     std::ostream& out;
     std::ostream& err;
@@ -91,18 +139,6 @@ int RunOnStation(const Context& c, CliInteraction& ui, StationCommand run);
 
 // The table named on the command line, or a message listing the names.
 std::optional<TableId> TableArgument(const Context& c, const std::string& name);
-
-using Handler = int (*)(Context&);
-using Handlers = std::map<std::string, Handler, std::less<>>;
-// The handlers, grouped as the commands are: reading and drawing a
-// station, editing its tables and devices, generating its outputs.
-void AddReadingCommands(Handlers& h);
-void AddEditingCommands(Handlers& h);
-void AddGeneratingCommands(Handlers& h);
-// The commands that draw pictures and PDF pages (render, release): with
-// Qt, or saying that they need it.
-void AddDrawingCommands(Handlers& h);
-const Handlers& AllHandlers();
 
 // Qt's text measurement, for the commands whose results depend on the
 // size of a text (labels placed, pictures and reports drawn); null in a

@@ -123,6 +123,20 @@ TEST_F(Shell, EveryRibbonButtonAndRegisteredCommandIsHandled) {
             EXPECT_FALSE(frame().RibbonBar().Buttons(command.id).empty()) << command.id;
         }
     }
+    // Every binding is of a registered number (or a recent file), and no
+    // number has two owners, one of which would never run.
+    CChildFrame* child = frame().ActiveChild();
+    ASSERT_NE(child, nullptr);
+    std::map<int, int> owners;
+    for (const CommandTarget* target : std::vector<const CommandTarget*>{
+             &child->View(), &child->DocTarget(), &frame(), app.get()}) {
+        for (int id : target->BoundIds()) {
+            ++owners[id];
+            if (id >= cmd::kFileMru1 && id <= cmd::kFileMruLast) continue;
+            EXPECT_NE(FindCommand(id), nullptr) << id << " is bound but not registered";
+        }
+    }
+    for (const auto& [id, count] : owners) EXPECT_EQ(count, 1) << id << " has several owners";
 }
 
 // Each letter of a menu leads to one entry; Ctrl+Q quits.
@@ -390,9 +404,20 @@ TEST_F(Shell, GridSnapsReleases) {
     app->Drawing().gridOn = false;
 }
 
-TEST_F(Shell, NotAddedFeatureSaysSoOnlyWithAStation) {
-    frame().Execute(cmd::kNotAdded);
-    EXPECT_TRUE(ui.Messages("info").empty());
+// Without a station, a command that needs one is greyed out with the
+// reason, and running it anyway (a shortcut) does nothing and says nothing.
+TEST_F(Shell, ACommandThatNeedsAStationIsOffWithoutOne) {
+    for (const CommandInfo& command : Commands()) {
+        if (command.id == 0 || !command.needsStation) continue;
+        SCOPED_TRACE(command.text);
+        const CommandState state = frame().State(command.id);
+        EXPECT_FALSE(state.enabled);
+        ASSERT_NE(state.why, nullptr);
+        EXPECT_STREQ(state.why, "没有打开的车站");
+        frame().Execute(command.id);
+    }
+    EXPECT_TRUE(ui.log.empty()) << ui.log.front().kind << ": " << ui.log.front().text;
+    // With one, the same command runs.
     app->NewDocument();
     frame().Execute(cmd::kNotAdded);
     EXPECT_EQ(ui.Messages("info"), std::vector<std::string>{"本功能未添加！"});

@@ -1,9 +1,10 @@
 #pragma once
-// Every command of Velkor declared once: its number, where the ribbon, the
-// menus and the accelerators show it, its velkor-cli name and help, its
-// question and, where the desktop program and velkor-cli share it, the one
-// function that runs it on a station. The ribbon, the menus, the shortcuts
-// and the command line are built from this list.
+// Every command of the station declared once: its number, where the ribbon,
+// the menus and the shortcuts show it, its question and, where the desktop
+// program and velkor-cli share it, the one function that runs it on a
+// station. The ribbon, the menus and the shortcuts are built from this list;
+// the desktop program binds each number where it is handled, and velkor-cli's
+// own commands (src/cli) name the one they share.
 
 #include <cstddef>
 #include <optional>
@@ -18,54 +19,27 @@ namespace velkor {
 class CVelkorDoc;
 class Interaction;
 
-// Who handles a command first in the desktop program: the view, then its
-// document, the child frame, the main frame and the application.
-enum class Target { None, View, Document, ChildFrame, MainFrame, Application };
-
-// An option velkor-cli takes: its names (the long one first), the name of
-// its value (null for a flag) and what it does.
-struct CliOption {
-    std::vector<const char*> names;
-    const char* valueName = nullptr;
-    const char* description = "";
-};
-
-inline const CliOption kYesOption{{"yes"}, nullptr, "answers Yes to the command's question"};
-inline const CliOption kSaveOption{{"save"}, nullptr, "saves the station afterwards"};
-
 // Runs a command on the active station (null when none is open, for the
 // commands that say something even then), asking its questions on `ui`;
 // what it did and has to say is the outcome, which the caller shows.
 using StationCommand = Outcome (*)(CVelkorDoc* doc, Interaction& ui);
 
 struct CommandInfo {
-    // The command number the ribbon, a menu or an accelerator sends; 0 for
-    // a command only velkor-cli has.
+    // The command number the ribbon, a menu or a shortcut sends.
     int id = 0;
-    const char* resource = "";  // resource name, empty for menu-only commands
     const char* text = "";      // ribbon or menu text
     const char* category = "";  // ribbon category, empty when not on the ribbon
     const char* panel = "";     // ribbon panel
-    Target target = Target::None;
-    const char* shortcut = "";  // key sequence text, empty for none
+    // Key sequences, as Qt writes them; a menu shows the first.
+    std::vector<const char*> shortcuts = {};
     bool checkable = false;
     // Its messages are said in one list at its end.
     bool batched = false;
     // It does nothing without an open station.
     bool needsStation = false;
-
-    // velkor-cli: the command's name (null for the desktop program only),
-    // its synopsis, its description, the number of required positional
-    // arguments and its options.
-    const char* cliName = nullptr;
-    const char* usage = "";
-    const char* help = "";
-    std::size_t positional = 0;
-    std::vector<CliOption> options = {};
     // The Yes/No question the command asks first, which velkor-cli answers
     // only with --yes; null for none.
     const char* question = nullptr;
-
     // The shared behaviour; null when each program runs it its own way
     // (dialogs, the view, options only the command line has).
     StationCommand run = nullptr;
@@ -74,7 +48,6 @@ struct CommandInfo {
 
     // On a panel of the ribbon (the category 文件 is the file menu).
     bool OnRibbon() const;
-    bool TakesOption(std::string_view name) const;
 };
 
 // The command numbers the code refers to.
@@ -127,21 +100,48 @@ inline constexpr int kMoveUp = 32862;
 inline constexpr int kMoveDown = 32863;
 inline constexpr int kDelete = 32789;
 inline constexpr int kAlignName = 32874;
-inline constexpr int kRotateFirst = 32876;
-inline constexpr int kRotateLast = 32883;
 inline constexpr int kMovePoint1 = 32897;
 inline constexpr int kStretch = 32903;
 inline constexpr int kNoStretch = 32905;
-inline constexpr int kConnectionFirst = 32771;  // 区段, 直股, 斜股
-inline constexpr int kConnectionLast = 32773;
-inline constexpr int kThreeWayFirst = 32847;  // 区段, 直股, 上斜股, 下斜股
-inline constexpr int kThreeWayLast = 32850;
-inline constexpr int kAngleFirst = 32851;  // 60°, 45°, 0°, -45°, -60°
-inline constexpr int kAngleLast = 32855;
+// The choices offered while a switch or a signal is placed, and the
+// rotations of a switch.
+inline constexpr int kConnectionSection = 32771;
+inline constexpr int kConnectionStraight = 32772;
+inline constexpr int kConnectionTurnout = 32773;
+inline constexpr int kThreeWaySection = 32847;
+inline constexpr int kThreeWayStraight = 32848;
+inline constexpr int kThreeWayUpper = 32849;
+inline constexpr int kThreeWayLower = 32850;
+inline constexpr int kAngle60 = 32851;
+inline constexpr int kAngle45 = 32852;
+inline constexpr int kAngle0 = 32853;
+inline constexpr int kAngleMinus45 = 32854;
+inline constexpr int kAngleMinus60 = 32855;
+inline constexpr int kRotate90 = 32876;
+inline constexpr int kRotate60 = 32877;
+inline constexpr int kRotate45 = 32878;
+inline constexpr int kRotate30 = 32879;
+inline constexpr int kRotateMinus30 = 32880;
+inline constexpr int kRotateMinus45 = 32881;
+inline constexpr int kRotateMinus60 = 32882;
+inline constexpr int kRotateMinus90 = 32883;
+inline constexpr int kRotateFirst = kRotate90;
+inline constexpr int kRotateLast = kRotateMinus90;
+inline constexpr int kConnectionFirst = kConnectionSection;
+inline constexpr int kConnectionLast = kConnectionTurnout;
+inline constexpr int kThreeWayFirst = kThreeWaySection;
+inline constexpr int kThreeWayLast = kThreeWayLower;
+inline constexpr int kAngleFirst = kAngle60;
+inline constexpr int kAngleLast = kAngleMinus60;
 // The input-table dialogs 区段, 道岔, 信号机, 逻辑区段, 零散信息 (tables 0 to 4),
 // 车站信息表, and 区段组合.
 inline constexpr int kInputTableFirst = 32792;
 inline constexpr int kInputTableLast = 32796;
+inline constexpr int kSectionIoTable = kInputTableFirst;
+inline constexpr int kSwitchIoTable = 32793;
+inline constexpr int kSignalIoTable = 32794;
+inline constexpr int kLogicSectionIoTable = 32795;
+inline constexpr int kLingsanIoTable = kInputTableLast;
 inline constexpr int kStationTable = 33001;
 inline constexpr int kCombinations = 32844;
 inline constexpr int kReadInputBoard = 32843;
@@ -170,14 +170,11 @@ inline constexpr int kMainTrackToBinary = 33007;
 inline constexpr int kZedevEzura = 33008;
 }  // namespace cmd
 
-// Every command: the desktop program's in ribbon order, then the ones only
-// velkor-cli has. A number may stand twice (a second shortcut, or 32796,
-// which is both 零散信息 and 鼠标 on the ribbon).
+// Every command in ribbon order. A number stands once, but for 32796, which
+// is both 零散信息 and 鼠标 on the ribbon.
 const std::vector<CommandInfo>& Commands();
 // The first entry of a number; null for an unknown one.
 const CommandInfo* FindCommand(int id);
-// The command velkor-cli knows by `name`; null for an unknown one.
-const CommandInfo* FindCliCommand(std::string_view name);
 
 // Runs a command on the station, then saves it when the command was done:
 // what the command writes and the station's files go in place together, so

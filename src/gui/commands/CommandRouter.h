@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace velkor::gui {
@@ -13,31 +14,56 @@ struct CommandState {
     const char* why = nullptr;
 };
 
-// A place a command can be handled: the view, a document, a frame, the
-// application.
+// An enabled command, ticked when `on`.
+inline CommandState Checked(bool on) { return {true, on, nullptr}; }
+// A command enabled when `on`, saying `why` when it is not.
+inline CommandState EnabledIf(bool on, const char* why = nullptr) { return {on, false, why}; }
+
+// A place commands are bound to: the view, a document, a frame, the
+// application. Each binds the registry's numbers it runs where it owns
+// them, with what the command does and, where it is not always enabled,
+// its state.
 class CommandTarget {
 public:
     virtual ~CommandTarget() = default;
-    // True when this target handles the number; it may then set the state
-    // (enabled is preset to true).
-    virtual bool QueryCommand(int id, CommandState& state) = 0;
-    virtual void ExecuteCommand(int id) = 0;
+
+    bool Binds(int id) const { return bindings_.count(id) != 0; }
+    // The state of a bound number (enabled when its binding says nothing).
+    CommandState State(int id) const;
+    void Run(int id) const;
+    // Every number bound here, in order.
+    std::vector<int> BoundIds() const;
+
+protected:
+    void Bind(int id, std::function<void()> run, std::function<CommandState()> state = nullptr);
+    // A run of numbers handled by one function of the number (the palette,
+    // the rotations, the recent files).
+    void BindRange(int first, int last, std::function<void(int)> run,
+                   std::function<CommandState(int)> state = nullptr);
+
+private:
+    struct Binding {
+        std::function<void(int)> run;
+        std::function<CommandState(int)> state;
+    };
+    std::map<int, Binding> bindings_;
 };
 
-// Routes a command along the chain of targets; the first that handles it
-// runs it. A command nobody handles is disabled.
+// Routes a command along the chain of targets; the first that binds it
+// runs it. A command nobody binds is disabled.
 class CommandRouter {
 public:
     using Chain = std::function<std::vector<CommandTarget*>()>;
     explicit CommandRouter(Chain chain) : chain_(std::move(chain)) {}
 
     CommandState State(int id) const;
-    // False when no target handles the number.
+    // False when no target binds the number.
     bool Execute(int id) const;
-    // True when a target of the chain handles the number.
+    // True when a target of the chain binds the number.
     bool Handles(int id) const;
 
 private:
+    const CommandTarget* Owner(int id) const;
     Chain chain_;
 };
 

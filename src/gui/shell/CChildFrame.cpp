@@ -113,68 +113,32 @@ void CChildFrame::closeEvent(QCloseEvent* e) {
     if (e->isAccepted()) mark_.reset();
 }
 
-bool DocumentTarget::QueryCommand(int id, CommandState& state) {
-    switch (id) {
-        case cmd::kFileSave:
-        case cmd::kFileSaveAs:
-        case cmd::kFileClose:
-        case cmd::kDelete:
-        case cmd::kAlignName:
-        case cmd::kMovePoint1:
-        case cmd::kStretch:
-        case cmd::kNoStretch:
-            return true;
-        case cmd::kUndo:
-            state.enabled = frame_.Doc().CanUndo();
-            state.why = "没有可撤销的操作";
-            return true;
-        case cmd::kRedo:
-            state.enabled = frame_.Doc().CanRedo();
-            state.why = "没有可重做的操作";
-            return true;
-        default:
-            return id >= cmd::kRotateFirst && id <= cmd::kRotateLast;
+DocumentTarget::DocumentTarget(CChildFrame& frame) : frame_(frame) {
+    // Each edit of the document is shown at once.
+    const auto edit = [this](std::function<void()> f) {
+        return [this, f = std::move(f)] {
+            f();
+            frame_.View().Refresh();
+        };
+    };
+    Bind(cmd::kFileSave, edit([this] { frame_.Save(); }));
+    Bind(cmd::kFileSaveAs, edit([this] { frame_.SaveAs(); }));
+    Bind(cmd::kFileClose, [this] { frame_.close(); });
+    Bind(cmd::kDelete, edit([this] { frame_.View().DeleteContextOrSelection(); }));
+    Bind(cmd::kAlignName, edit([this] { frame_.View().ObjectMenu().AlignName(); }));
+    for (const auto& [id, mode] : {std::pair{cmd::kMovePoint1, RailSwitch::kMovePoint1},
+                                   std::pair{cmd::kStretch, RailSwitch::kStretch},
+                                   std::pair{cmd::kNoStretch, RailSwitch::kNoStretch}}) {
+        Bind(id, edit([this, mode = mode] { frame_.View().ObjectMenu().SetStretchMode(mode); }));
     }
-}
-
-void DocumentTarget::ExecuteCommand(int id) {
-    CVelkorDoc& doc = frame_.Doc();
-    switch (id) {
-        case cmd::kFileSave:
-            frame_.Save();
-            break;
-        case cmd::kFileSaveAs:
-            frame_.SaveAs();
-            break;
-        case cmd::kFileClose:
-            frame_.close();
-            return;
-        case cmd::kDelete:
-            frame_.View().DeleteContextOrSelection();
-            break;
-        case cmd::kAlignName:
-            frame_.View().ObjectMenu().AlignName();
-            break;
-        case cmd::kMovePoint1:
-            frame_.View().ObjectMenu().SetStretchMode(RailSwitch::kMovePoint1);
-            break;
-        case cmd::kStretch:
-            frame_.View().ObjectMenu().SetStretchMode(RailSwitch::kStretch);
-            break;
-        case cmd::kNoStretch:
-            frame_.View().ObjectMenu().SetStretchMode(RailSwitch::kNoStretch);
-            break;
-        case cmd::kUndo:
-            doc.Undo();
-            break;
-        case cmd::kRedo:
-            doc.Redo();
-            break;
-        default:
-            frame_.View().ObjectMenu().RotateSwitch(RotationOfIndex(id - cmd::kRotateFirst));
-            break;
-    }
-    frame_.View().Refresh();
+    Bind(cmd::kUndo, edit([this] { frame_.Doc().Undo(); }),
+         [this] { return EnabledIf(frame_.Doc().CanUndo(), "没有可撤销的操作"); });
+    Bind(cmd::kRedo, edit([this] { frame_.Doc().Redo(); }),
+         [this] { return EnabledIf(frame_.Doc().CanRedo(), "没有可重做的操作"); });
+    BindRange(cmd::kRotateFirst, cmd::kRotateLast, [this](int id) {
+        frame_.View().ObjectMenu().RotateSwitch(RotationOfIndex(id - cmd::kRotateFirst));
+        frame_.View().Refresh();
+    });
 }
 
 }  // namespace velkor::gui

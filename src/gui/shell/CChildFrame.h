@@ -15,9 +15,7 @@ namespace velkor::gui {
 // commands on the context object.
 class DocumentTarget : public CommandTarget {
 public:
-    DocumentTarget(class CChildFrame& frame) : frame_(frame) {}
-    bool QueryCommand(int id, CommandState& state) override;
-    void ExecuteCommand(int id) override;
+    explicit DocumentTarget(class CChildFrame& frame);
 
 private:
     class CChildFrame& frame_;
@@ -25,7 +23,7 @@ private:
 
 // The tabbed child window of one open station: it owns the document and
 // holds its view.
-class CChildFrame : public QMdiSubWindow, public CommandTarget {
+class CChildFrame : public QMdiSubWindow {
     Q_OBJECT
 public:
     CChildFrame(std::unique_ptr<CVelkorDoc> doc, QString title, QWidget* parent = nullptr);
@@ -77,9 +75,6 @@ public:
     bool SaveAs();
     // Asks whether to save unsaved changes; false when the user cancels.
     bool ConfirmClose();
-
-    bool QueryCommand(int, CommandState&) override { return false; }
-    void ExecuteCommand(int) override {}
 
 protected:
     void closeEvent(QCloseEvent* e) override;

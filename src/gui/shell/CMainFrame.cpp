@@ -37,12 +37,13 @@ CMainFrame::CMainFrame(CVelkorApp& app)
     : app_(app), router_([this] {
           std::vector<CommandTarget*> chain;
           if (CChildFrame* child = ActiveChild()) {
-              chain = {&child->View(), &child->DocTarget(), child};
+              chain = {&child->View(), &child->DocTarget()};
           }
           chain.push_back(this);
           chain.push_back(&app_);
           return chain;
       }) {
+    BindCommands();
     setWindowTitle(QStringLiteral("Velkor"));
     setAcceptDrops(true);
     ribbon_ = new Ribbon([this](int id) { Execute(id); }, this);
@@ -186,9 +187,11 @@ void CMainFrame::BuildQuickAccess() {
 
 void CMainFrame::BuildShortcuts() {
     for (const CommandInfo& c : Commands()) {
-        if (std::string_view(c.shortcut).empty()) continue;
+        if (c.shortcuts.empty()) continue;
         auto* a = new QAction(this);
-        a->setShortcut(QKeySequence(QString::fromUtf8(c.shortcut)));
+        QList<QKeySequence> keys;
+        for (const char* key : c.shortcuts) keys << QKeySequence(QString::fromUtf8(key));
+        a->setShortcuts(keys);
         a->setShortcutContext(Qt::WindowShortcut);
         const int id = c.id;
         connect(a, &QAction::triggered, this, [this, id] { Execute(id); });
@@ -289,120 +292,88 @@ void CMainFrame::UpdateTitle() {
                          : QStringLiteral("Velkor"));
 }
 
-bool CMainFrame::QueryCommand(int id, CommandState& state) {
-    const bool handled = QueryOwnCommand(id, state);
-    // What needs a station waits for one.
-    const CommandInfo* command = FindCommand(id);
-    if (handled && command && command->needsStation && !ActiveChild()) state.enabled = false;
-    return handled;
-}
-
-bool CMainFrame::QueryOwnCommand(int id, CommandState& state) {
-    CChildFrame* child = ActiveChild();
+void CMainFrame::BindCommands() {
+    // The commands of a station say so when none is open.
+    const auto withStation = [this](bool on = true) {
+        return EnabledIf(on && ActiveChild(), ActiveChild() ? nullptr : "没有打开的车站");
+    };
+    // What runs on the active station runs only with one.
+    const auto onChild = [this](std::function<void(CChildFrame&)> f) {
+        return [this, f = std::move(f)] {
+            if (CChildFrame* child = ActiveChild()) f(*child);
+        };
+    };
     ShellState& shell = app_.Shell();
-    const DrawingContext& drawing = app_.Drawing();
-    if (id >= cmd::kFirstDevice && id <= cmd::kLastDevice) {
-        state.checked = shell.currentCode == id - cmd::kFirstDevice;
-        return true;
+    BindRange(
+        cmd::kFirstDevice, cmd::kLastDevice,
+        [&shell](int id) { shell.currentCode = id - cmd::kFirstDevice; },
+        [&shell](int id) { return Checked(shell.currentCode == id - cmd::kFirstDevice); });
+    // The table dialogs and the behaviours the desktop program shares with
+    // velkor-cli, as the registry declares them.
+    for (const CommandInfo& command : Commands()) {
+        if (command.id == 0 || Binds(command.id)) continue;
+        if (command.table) {
+            const TableId table = *command.table;
+            Bind(command.id, onChild([this, table](CChildFrame& c) { OpenTableDialog(c, table); }),
+                 [withStation] { return withStation(); });
+        } else if (command.run) {
+            const CommandInfo* c = &command;
+            Bind(
+                command.id,
+                [this, c] {
+                    if (ActiveChild() || !c->needsStation) RunStationCommand(*c, ActiveChild());
+                },
+                [withStation, c] {
+                    return c->needsStation ? withStation() : CommandState{true, false, nullptr};
+                });
+        }
     }
-    if (const CommandInfo* command = FindCommand(id); command && (command->run || command->table))
-        return true;
-    switch (id) {
-        case cmd::kStatusBar:
-            state.checked = statusBar()->isVisible();
-            return true;
-        case cmd::kGrid:
-            state.checked = drawing.gridOn;
-            return true;
-        case cmd::kMove:
-            state.checked = shell.moveMode;
-            return true;
-        case cmd::kSelectMode:
-            state.checked = shell.currentCode == -1;
-            return true;
-        case cmd::kCompare:
-            state.enabled = child != nullptr;
-            return true;
-        case cmd::kCompareDisk:
-            state.enabled = child && !child->Doc().PathName().empty();
-            return true;
-        case cmd::kExportPdf:
-        case cmd::kRelease:
-            state.enabled = child != nullptr;
-            return true;
-        case cmd::kCloseCompare:
-            state.enabled = child && child->View().Comparing();
-            return true;
-        case cmd::kSettings:
-        case cmd::kVersion:
-        case cmd::kNameFont:
-            return true;
-        default:
-            return false;
-    }
-}
-
-void CMainFrame::ExecuteCommand(int id) {
-    CChildFrame* child = ActiveChild();
-    ShellState& shell = app_.Shell();
-    DrawingContext& drawing = app_.Drawing();
-    if (id >= cmd::kFirstDevice && id <= cmd::kLastDevice) {
-        shell.currentCode = id - cmd::kFirstDevice;
-        return;
-    }
-    if (const CommandInfo* command = FindCommand(id); command && command->table) {
-        if (child) OpenTableDialog(*child, *command->table);
-        return;
-    }
-    if (const CommandInfo* command = FindCommand(id); command && command->run) {
-        if (child || !command->needsStation) RunStationCommand(*command, child);
-        return;
-    }
-    switch (id) {
-        case cmd::kStatusBar:
-            statusBar()->setVisible(!statusBar()->isVisible());
-            break;
-        case cmd::kGrid:
-            drawing.gridOn = !drawing.gridOn;
-            if (child) child->View().Refresh();
-            break;
-        case cmd::kMove:
-            shell.moveMode = !shell.moveMode;
-            break;
-        case cmd::kSelectMode:
-            shell.currentCode = -1;
-            break;
-        case cmd::kCompare:
-            if (!child) break;
-            if (const auto file = child->Doc().UI().ChooseOpenFile("比较", kDocumentFilter))
-                StartComparison(*child, PathFromUtf8(*file));
-            break;
-        case cmd::kCompareDisk:
-            if (child && !child->Doc().PathName().empty())
-                StartComparison(*child, child->Doc().PathName());
-            break;
-        case cmd::kExportPdf:
-            if (child) ExportPlanPdf(*child);
-            break;
-        case cmd::kRelease:
-            if (child) ReleaseStation(*child, this);
-            break;
-        case cmd::kCloseCompare:
-            if (child) child->View().SetComparison(nullptr);
+    Bind(
+        cmd::kStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
+        [this] { return Checked(statusBar()->isVisible()); });
+    Bind(
+        cmd::kGrid,
+        [this] {
+            app_.Drawing().gridOn = !app_.Drawing().gridOn;
+            if (CChildFrame* child = ActiveChild()) child->View().Refresh();
+        },
+        [this] { return Checked(app_.Drawing().gridOn); });
+    Bind(
+        cmd::kMove, [&shell] { shell.moveMode = !shell.moveMode; },
+        [&shell] { return Checked(shell.moveMode); });
+    Bind(
+        cmd::kSelectMode, [&shell] { shell.currentCode = -1; },
+        [&shell] { return Checked(shell.currentCode == -1); });
+    Bind(cmd::kCompare, onChild([this](CChildFrame& child) {
+             if (const auto file = child.Doc().UI().ChooseOpenFile("比较", kDocumentFilter))
+                 StartComparison(child, PathFromUtf8(*file));
+         }),
+         [withStation] { return withStation(); });
+    Bind(cmd::kCompareDisk, onChild([this](CChildFrame& child) {
+             if (!child.Doc().PathName().empty()) StartComparison(child, child.Doc().PathName());
+         }),
+         [this, withStation] {
+             return withStation(ActiveChild() && !ActiveChild()->Doc().PathName().empty());
+         });
+    Bind(
+        cmd::kCloseCompare,
+        [this] {
+            if (CChildFrame* child = ActiveChild()) child->View().SetComparison(nullptr);
             differences_->hide();
-            break;
-        case cmd::kSettings:
-            if (child) OpenGlobalSettings(*child);
-            break;
-        case cmd::kVersion:
-            if (child) OpenVersionDialog(*child);
-            break;
-        case cmd::kNameFont:
-            if (child) ChooseNameFont(*child);
-            break;
-        default:
-            break;
-    }
+        },
+        [this, withStation] {
+            return withStation(ActiveChild() && ActiveChild()->View().Comparing());
+        });
+    Bind(cmd::kExportPdf, onChild([this](CChildFrame& child) { ExportPlanPdf(child); }),
+         [withStation] { return withStation(); });
+    Bind(cmd::kRelease, onChild([this](CChildFrame& child) { ReleaseStation(child, this); }),
+         [withStation] { return withStation(); });
+    Bind(cmd::kSettings, onChild([this](CChildFrame& child) { OpenGlobalSettings(child); }),
+         [withStation] { return withStation(); });
+    Bind(cmd::kVersion, onChild([this](CChildFrame& child) { OpenVersionDialog(child); }),
+         [withStation] { return withStation(); });
+    Bind(cmd::kNameFont, onChild([this](CChildFrame& child) { ChooseNameFont(child); }),
+         [withStation] { return withStation(); });
 }
 
 void CMainFrame::ShowProblems(CChildFrame& child, const std::function<void()>& fill) {

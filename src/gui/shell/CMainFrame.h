@@ -61,9 +61,6 @@ public:
     QString PaneText(int i) const;
     DifferencesDock& Differences() { return *differences_; }
 
-    bool QueryCommand(int id, CommandState& state) override;
-    void ExecuteCommand(int id) override;
-
 protected:
     void closeEvent(QCloseEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -74,7 +71,8 @@ private:
     void BuildQuickAccess();
     void BuildShortcuts();
     void UpdateTitle();
-    bool QueryOwnCommand(int id, CommandState& state);
+    // The commands the main window owns, bound once.
+    void BindCommands();
     // The pointer's canvas position and the zoom, in the status bar.
     void ShowPosition(Point pointer, double zoom);
     // Fills 问题 for a station (`fill`) and points its lines at that station.

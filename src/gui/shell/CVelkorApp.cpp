@@ -45,6 +45,7 @@ fs::path RecoveryRoot() {
 void UsePrivateHome(const QString& folder) { PrivateHome() = folder; }
 
 CVelkorApp::CVelkorApp(Interaction* ui) : recovery_(RecoveryRoot()) {
+    BindCommands();
     // No dialog opens larger than the screen.
     if (qApp) qApp->installEventFilter(new ScreenFit(this));
     frame_ = std::make_unique<CMainFrame>(*this);
@@ -265,68 +266,39 @@ void CVelkorApp::AddRecentFile(const QString& given) {
     frame_->RebuildRecentMenu(files);
 }
 
-bool CVelkorApp::QueryCommand(int id, CommandState& state) {
-    if (id >= cmd::kFileMru1 && id <= cmd::kFileMruLast) {
-        state.enabled = id - cmd::kFileMru1 < RecentFiles().size();
-        return true;
-    }
-    switch (id) {
-        case cmd::kFileNew:
-        case cmd::kFileOpen:
-        case cmd::kAppExit:
-        case cmd::kAppAbout:
-        case cmd::kUserGuide:
-        case cmd::kAutosave:
-            return true;
-        case cmd::kFilePrintSetup:
-            // 打印 saves the view as a picture; there is no printer to set up.
-            state.enabled = false;
-            state.why = "打印将视图保存为截图，无需设置";
-            return true;
-        default:
-            return false;
-    }
-}
-
-void CVelkorApp::ExecuteCommand(int id) {
-    if (id >= cmd::kFileMru1 && id <= cmd::kFileMruLast) {
-        const QStringList files = RecentFiles();
-        const int i = id - cmd::kFileMru1;
-        if (i < files.size()) OpenDocument(files[i]);
-        return;
-    }
-    switch (id) {
-        case cmd::kFileNew:
-            NewDocument();
-            break;
-        case cmd::kFileOpen:
-            if (auto file = ui_->ChooseOpenFile("打开", kDocumentFilter)) {
-                OpenDocument(QString::fromStdString(*file));
-            }
-            break;
-        case cmd::kAppExit:
-            frame_->close();
-            break;
-        case cmd::kAutosave: {
-            bool ok = false;
-            const double minutes =
-                QInputDialog::getDouble(frame_.get(), QStringLiteral("自动保存"),
-                                        QStringLiteral("每隔多少分钟保存一份恢复副本："),
-                                        AutosaveMinutes(), 0.5, 240, 1, &ok);
-            if (ok) SetAutosaveMinutes(minutes);
-            break;
+void CVelkorApp::BindCommands() {
+    BindRange(
+        cmd::kFileMru1, cmd::kFileMruLast,
+        [this](int id) {
+            const QStringList files = RecentFiles();
+            const int i = id - cmd::kFileMru1;
+            if (i < files.size()) OpenDocument(files[i]);
+        },
+        [this](int id) { return EnabledIf(id - cmd::kFileMru1 < RecentFiles().size()); });
+    Bind(cmd::kFileNew, [this] { NewDocument(); });
+    Bind(cmd::kFileOpen, [this] {
+        if (auto file = ui_->ChooseOpenFile("打开", kDocumentFilter)) {
+            OpenDocument(QString::fromStdString(*file));
         }
-        case cmd::kUserGuide:
-            ShowUserGuide();
-            break;
-        case cmd::kAppAbout:
-            QMessageBox::about(frame_.get(), QStringLiteral("关于 Velkor"),
-                               QStringLiteral("Velkor 1.0\n车站联锁数据设计工具\n"
-                                              "CAD软件版本号：V001.000.000"));
-            break;
-        default:
-            break;
-    }
+    });
+    Bind(cmd::kAppExit, [this] { frame_->close(); });
+    Bind(cmd::kAutosave, [this] {
+        bool ok = false;
+        const double minutes = QInputDialog::getDouble(
+            frame_.get(), QStringLiteral("自动保存"),
+            QStringLiteral("每隔多少分钟保存一份恢复副本："), AutosaveMinutes(), 0.5, 240, 1, &ok);
+        if (ok) SetAutosaveMinutes(minutes);
+    });
+    Bind(cmd::kUserGuide, [this] { ShowUserGuide(); });
+    Bind(cmd::kAppAbout, [this] {
+        QMessageBox::about(frame_.get(), QStringLiteral("关于 Velkor"),
+                           QStringLiteral("Velkor 1.0\n车站联锁数据设计工具\n"
+                                          "CAD软件版本号：V001.000.000"));
+    });
+    // 打印 saves the view as a picture; there is no printer to set up.
+    Bind(
+        cmd::kFilePrintSetup, [] {},
+        [] { return EnabledIf(false, "打印将视图保存为截图，无需设置"); });
 }
 
 }  // namespace velkor::gui

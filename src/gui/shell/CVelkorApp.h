@@ -59,9 +59,6 @@ public:
     // Puts a file at the head of the recent list (opened or saved as).
     void AddRecentFile(const QString& path);
 
-    bool QueryCommand(int id, CommandState& state) override;
-    void ExecuteCommand(int id) override;
-
     // Autosave: every few minutes (the setting "AutosaveMinutes", 5 unless
     // set) a copy of each changed station goes to the recovery folder in the
     // user's data folder, never over the station's own files. Closing a
@@ -87,6 +84,8 @@ public:
     }
 
 private:
+    // The commands the application owns, bound once.
+    void BindCommands();
     // Gives a new station its recovery slot; the slot's copy goes when the
     // station's window does.
     CChildFrame* Track(CChildFrame* child);

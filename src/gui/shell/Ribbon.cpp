@@ -118,9 +118,9 @@ void Ribbon::UpdateStates(const CommandRouter& router, bool stationOpen) {
         QString tip = button->text();
         if (!s.enabled) {
             const CommandInfo* info = FindCommand(id);
-            const bool needsStation =
-                info && (info->needsStation || (info->target != Target::MainFrame &&
-                                                info->target != Target::Application));
+            // The view's and the document's commands are bound only while
+            // a station is open.
+            const bool needsStation = (info && info->needsStation) || !router.Handles(id);
             const char* why = s.why                            ? s.why
                               : (needsStation && !stationOpen) ? "没有打开的车站"
                                                                : "本功能尚未提供";

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <tuple>
 #include <unordered_set>
 
 #include "QtPainter.h"
@@ -56,6 +57,7 @@ CChildView::CChildView(CVelkorDoc& doc, QWidget* parent)
     SetCanvasSize({doc.Settings().displayWidth, doc.Settings().displayHeight});
     // Undo, redo and rolled-back edits replace objects this view may point at.
     doc_.SetObjectsReplacedListener([this] { ForgetObjects(); });
+    BindCommands();
 }
 
 CChildView::~CChildView() { doc_.SetObjectsReplacedListener(nullptr); }
@@ -514,8 +516,11 @@ void CChildView::ShowEditMenu(Point at) {
                 if (!rotate) rotate = menu.addMenu(QStringLiteral("旋转"));
                 target = rotate;
             }
-            QString text = QString::fromUtf8(FindCommand(i.id)->text);
-            text.replace('\t', "    ");
+            // A command's first shortcut stands beside it.
+            const CommandInfo* command = FindCommand(i.id);
+            QString text = QString::fromUtf8(command->text);
+            if (!command->shortcuts.empty())
+                text += '\t' + QString::fromUtf8(command->shortcuts[0]);
             QAction* a = target->addAction(text);
             a->setData(i.id);
             a->setEnabled(i.enabled);
@@ -799,115 +804,73 @@ void CChildView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) DoubleClick(ToCanvas(e->position().toPoint()));
 }
 
-bool CChildView::QueryCommand(int id, CommandState& state) {
-    switch (id) {
-        case cmd::kFilePrint:
-        case cmd::kFilePrintDirect:
-        case cmd::kFilePrintPreview:
-        case cmd::kMoveLeft:
-        case cmd::kMoveRight:
-        case cmd::kMoveUp:
-        case cmd::kMoveDown:
-        case cmd::kZoomIn:
-        case cmd::kZoomOut:
-        case cmd::kZoomFit:
-            return true;
-        case cmd::kZoom100:
-            state.checked = zoom_ == 1.0;
-            return true;
-        case cmd::kCheckView:
-            state.checked = checkView_;
-            return true;
-        case cmd::kAlignLeft:
-        case cmd::kAlignTop:
-        case cmd::kSameSpacing:
-        case cmd::kCopy:
-        case cmd::kCut:
-            state.enabled = !selector_->Selection().empty();
-            state.why = "没有选中的设备";
-            return true;
-        case cmd::kPaste: {
+void CChildView::BindCommands() {
+    // Each edit of the drawing is shown at once.
+    const auto edit = [this](std::function<void()> f) {
+        return [this, f = std::move(f)] {
+            f();
+            Refresh();
+        };
+    };
+    const auto selected = [this] {
+        return EnabledIf(!selector_->Selection().empty(), "没有选中的设备");
+    };
+    Bind(
+        cmd::kCopy, [this] { CopySelection(false); }, selected);
+    Bind(
+        cmd::kCut, [this] { CopySelection(true); }, selected);
+    Bind(
+        cmd::kPaste, [this] { Paste(); },
+        [] {
             const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-            state.enabled = mime && mime->hasFormat(QString::fromLatin1(kObjectsMimeType));
-            state.why = "剪贴板中没有设备";
-            return true;
-        }
-        case cmd::kSelectAll:
-            state.enabled = !doc_.Objects().empty();
-            state.why = "车站中没有设备";
-            return true;
-        default:
-            break;
-    }
-    if (id >= cmd::kConnectionFirst && id <= cmd::kConnectionLast) return true;
-    if (id >= cmd::kThreeWayFirst && id <= cmd::kThreeWayLast) return true;
-    if (id >= cmd::kAngleFirst && id <= cmd::kAngleLast) return true;
-    return false;
-}
-
-void CChildView::ExecuteCommand(int id) {
-    const int32_t g = doc_.Drawing().values.gridSpacing;
-    switch (id) {
-        case cmd::kCopy:
-            CopySelection(false);
-            return;
-        case cmd::kCut:
-            CopySelection(true);
-            return;
-        case cmd::kPaste:
-            Paste();
-            return;
-        case cmd::kSelectAll:
-            SelectAll();
-            return;
-        case cmd::kFilePrint:
-        case cmd::kFilePrintDirect:
-        case cmd::kFilePrintPreview: {
+            return EnabledIf(mime && mime->hasFormat(QString::fromLatin1(kObjectsMimeType)),
+                             "剪贴板中没有设备");
+        });
+    Bind(
+        cmd::kSelectAll, [this] { SelectAll(); },
+        [this] { return EnabledIf(!doc_.Objects().empty(), "车站中没有设备"); });
+    // 打印 saves the view as a picture beside the station.
+    for (int id : {cmd::kFilePrint, cmd::kFilePrintDirect, cmd::kFilePrintPreview}) {
+        Bind(id, [this] {
             const std::string file = SaveScreenshot();
             if (statusSink_) statusSink_(file.empty() ? "截图保存失败" : "截图已保存：" + file);
-            return;
-        }
-        case cmd::kZoomIn:
-            ZoomBy(1.25);
-            return;
-        case cmd::kZoomOut:
-            ZoomBy(0.8);
-            return;
-        case cmd::kZoomFit:
-            FitToWindow();
-            return;
-        case cmd::kCheckView:
-            checkView_ = !checkView_;
-            break;
-        case cmd::kZoom100:
-            SetZoom(1.0, viewport()->rect().center());
-            return;
-        case cmd::kAlignLeft:
-            ArrangeSelection("对齐", [this] { AlignLeft(selector_->Selection()); });
-            break;
-        case cmd::kAlignTop:
-            ArrangeSelection("对齐", [this] { AlignTop(selector_->Selection()); });
-            break;
-        case cmd::kSameSpacing:
-            ArrangeSelection("同样间距", [this] { SpaceEvenly(selector_->Selection()); });
-            break;
-        case cmd::kMoveLeft:
-            MoveAll(doc_, -g, 0);
-            break;
-        case cmd::kMoveRight:
-            MoveAll(doc_, g, 0);
-            break;
-        case cmd::kMoveUp:
-            MoveAll(doc_, 0, -g);
-            break;
-        case cmd::kMoveDown:
-            MoveAll(doc_, 0, g);
-            break;
-        default:
-            placer_->ApplyMenuCommand(id);
-            break;
+        });
     }
-    Refresh();
+    Bind(cmd::kZoomIn, [this] { ZoomBy(1.25); });
+    Bind(cmd::kZoomOut, [this] { ZoomBy(0.8); });
+    Bind(cmd::kZoomFit, [this] { FitToWindow(); });
+    Bind(
+        cmd::kZoom100, [this] { SetZoom(1.0, viewport()->rect().center()); },
+        [this] { return Checked(zoom_ == 1.0); });
+    Bind(cmd::kCheckView, edit([this] { checkView_ = !checkView_; }),
+         [this] { return Checked(checkView_); });
+    Bind(cmd::kAlignLeft,
+         edit([this] { ArrangeSelection("对齐", [this] { AlignLeft(selector_->Selection()); }); }),
+         selected);
+    Bind(cmd::kAlignTop,
+         edit([this] { ArrangeSelection("对齐", [this] { AlignTop(selector_->Selection()); }); }),
+         selected);
+    Bind(cmd::kSameSpacing, edit([this] {
+             ArrangeSelection("同样间距", [this] { SpaceEvenly(selector_->Selection()); });
+         }),
+         selected);
+    // 全移 moves the whole station by one grid step.
+    for (const auto& [id, dx, dy] :
+         {std::tuple{cmd::kMoveLeft, -1, 0}, std::tuple{cmd::kMoveRight, 1, 0},
+          std::tuple{cmd::kMoveUp, 0, -1}, std::tuple{cmd::kMoveDown, 0, 1}}) {
+        Bind(id, edit([this, dx = dx, dy = dy] {
+                 const int32_t g = doc_.Drawing().values.gridSpacing;
+                 MoveAll(doc_, dx * g, dy * g);
+             }));
+    }
+    // The choices of the menu shown while a switch or signal is placed.
+    const auto placing = [this](int id) {
+        placer_->ApplyMenuCommand(id);
+        Refresh();
+    };
+    BindRange(cmd::kConnectionFirst, cmd::kConnectionLast, placing);
+    BindRange(cmd::kThreeWayFirst, cmd::kThreeWayLast, placing);
+    BindRange(cmd::kAngleFirst, cmd::kAngleLast, placing);
 }
 
 std::string CChildView::SaveScreenshot() {

@@ -127,8 +127,6 @@ public:
     void DoubleClick(Point p);
 
     // CommandTarget
-    bool QueryCommand(int id, CommandState& state) override;
-    void ExecuteCommand(int id) override;
 
     // "删除" and its keys: the object the edit menu is open on, else the
     // selection, else the object under the pointer; one undoable step.
@@ -167,6 +165,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // The commands the view owns, bound once.
+    void BindCommands();
     // Takes objects out of the station as one step named `name`, with
     // every pointer the view keeps to them.
     void RemoveObjects(const std::vector<CADGraphic*>& doomed, const char* name);

@@ -196,13 +196,15 @@ struct BadCase {
 
 TEST(ArchiveObjects, DamagedObjectRecordsReportTheirErrorKind) {
     const auto classRecord = [](uint16_t schema, std::string_view name) {
-        std::vector<uint8_t> v{0xFF,
-                               0xFF,
-                               uint8_t(schema),
-                               uint8_t(schema >> 8),
-                               uint8_t(name.size()),
-                               uint8_t(name.size() >> 8)};
-        v.insert(v.end(), name.begin(), name.end());
+        // Sized once: filled in place, the record never grows.
+        std::vector<uint8_t> v(6 + name.size());
+        v[0] = 0xFF;
+        v[1] = 0xFF;
+        v[2] = uint8_t(schema);
+        v[3] = uint8_t(schema >> 8);
+        v[4] = uint8_t(name.size());
+        v[5] = uint8_t(name.size() >> 8);
+        std::copy(name.begin(), name.end(), v.begin() + 6);
         return v;
     };
     const std::vector<BadCase> cases = {
