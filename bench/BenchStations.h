@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdlib>
 // The demo stations the benchmarks open, built once into a temporary folder
 // on disk, so that the figures include the file system as a user meets it
 // (the files stay in the page cache).
@@ -20,7 +21,7 @@ inline std::filesystem::path BenchStationPath(int objects, Interaction& ui) {
         CVelkorDoc doc(ui);
         doc.OnNewDocument();
         BuildDemoStation(doc, {objects, 1});
-        doc.OnSaveDocument(path);
+        if (!doc.OnSaveDocument(path)) std::abort();  // nothing to measure without it
     }
     return path;
 }

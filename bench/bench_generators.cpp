@@ -63,12 +63,13 @@ fs::path StationPath(int objects) {
     for (size_t i = 0; i < stations.size(); ++i)
         stations[i].SetName(u"ST" + FromUtf8(std::to_string(i)));
     edit.Commit();
-    doc.OnSaveDocument(path);
+    if (!doc.OnSaveDocument(path)) std::cerr << "velkor-bench: the station could not be saved\n";
     // The ElementCode table from the station's element workbook, and the
     // Siemens code tables from it, as a designer builds them.
     if (!WriteElementTable(doc)) std::cerr << "velkor-bench: 元素表.xls could not be written\n";
     std::vector<Row> rows;
-    ReadElementWorkbook(dir / "元素表.xls", doc.Files(), rows);
+    if (!ReadElementWorkbook(dir / "元素表.xls", doc.Files(), rows))
+        std::cerr << "velkor-bench: 元素表.xls could not be read\n";
     const bool built = ImportElements(doc, rows, false).IsDone() && [&doc] {
         BuildTrackSectionCode(doc);
         BuildCrossCode(doc);
@@ -78,7 +79,7 @@ fs::path StationPath(int objects) {
         return true;
     }();
     if (!built) std::cerr << "velkor-bench: the code tables could not be built\n";
-    doc.OnSaveDocument(path);
+    if (!doc.OnSaveDocument(path)) std::cerr << "velkor-bench: the station could not be saved\n";
     fs::remove(dir / "元素表.xls");
     return path;
 }
@@ -373,7 +374,8 @@ void BM_DumpPeakMemory(benchmark::State& state) {
             fs::create_directories(path.parent_path());
             CVelkorDoc doc(g_ui);
             doc.OnNewDocument();
-            doc.OnSaveDocument(path);
+            if (!doc.OnSaveDocument(path))
+                std::cerr << "velkor-bench: could not save " << path << "\n";
         }
     } else {
         path = StationPath(objects);

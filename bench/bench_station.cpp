@@ -52,7 +52,10 @@ BENCHMARK(BM_OpenStation)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond);
 void BM_SaveStation(benchmark::State& state) {
     const fs::path path = StationPath(static_cast<int>(state.range(0)));
     CVelkorDoc doc(g_ui);
-    doc.OnOpenDocument(path);
+    if (!doc.OnOpenDocument(path)) {
+        state.SkipWithError("the station did not open");
+        return;
+    }
     for (auto _ : state) {
         if (!doc.OnSaveDocument(path)) state.SkipWithError("save failed");
     }
@@ -86,7 +89,10 @@ BENCHMARK(BM_WriteSameBytes)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond);
 // reports a hit. A point far from every object walks the whole list.
 void BM_HoverTest(benchmark::State& state) {
     CVelkorDoc doc(g_ui);
-    doc.OnOpenDocument(StationPath(20000));
+    if (!doc.OnOpenDocument(StationPath(20000))) {
+        state.SkipWithError("the station did not open");
+        return;
+    }
     const Point pointer{-5000, -5000};
     for (auto _ : state) {
         Point snap;
@@ -108,7 +114,10 @@ BENCHMARK(BM_HoverTest)->Unit(benchmark::kMicrosecond);
 // undo step. Goal: well under the 100 ms a user notices.
 void BM_ConfirmSignalDialog(benchmark::State& state) {
     CVelkorDoc doc(g_ui);
-    doc.OnOpenDocument(StationPath(20000));
+    if (!doc.OnOpenDocument(StationPath(20000))) {
+        state.SkipWithError("the station did not open");
+        return;
+    }
     CADGraphic* signal = nullptr;
     for (const auto& obj : doc.Objects()) {
         if (std::string(obj->GetRuntimeClass().name) == "CADSignal") {
@@ -157,7 +166,10 @@ BENCHMARK(BM_TableGridOpenAndStore)->Arg(5000)->Unit(benchmark::kMillisecond);
 // input tables as the check workbooks and text views take them.
 void BM_CheckSheets(benchmark::State& state) {
     CVelkorDoc doc(g_ui);
-    doc.OnOpenDocument(StationPath(20000));
+    if (!doc.OnOpenDocument(StationPath(20000))) {
+        state.SkipWithError("the station did not open");
+        return;
+    }
     size_t rows = 0;
     for (auto _ : state) {
         const auto drawing = DrawingIoSheets(doc);

@@ -15,8 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files.files[path] = std::vector<uint8_t>(data, data + size);
     velkor::CVelkorDoc doc(ui, files);
     if (doc.OnOpenDocument(path)) {
-        // What opened must save again.
-        doc.OnSaveDocument(path);
+        // What opened saves again without a crash; whether the save
+        // succeeds is not what is tried here.
+        static_cast<void>(doc.OnSaveDocument(path));
     }
     return 0;
 }

@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     files.files[dir / "s.lcp"] = {0, 0, 0,    0, 1, 0, 0,    0, 1, 0, 0, 0, 0, 0,
                                   0, 0, 0x40, 6, 0, 0, 0x84, 3, 0, 0, 2, 0, 0, 0};
     velkor::CVelkorDoc doc(ui, files);
-    if (doc.OnOpenDocument(dir / "s.lcp")) doc.OnSaveDocument(dir / "s.lcp");
+    // Saving what opened must not crash; whether it succeeds is not tried.
+    if (doc.OnOpenDocument(dir / "s.lcp")) static_cast<void>(doc.OnSaveDocument(dir / "s.lcp"));
     return 0;
 }

@@ -105,7 +105,7 @@ TEST(OutsizedInput, EveryReaderRefusesAGigabyteFileWithoutReadingIt) {
         // Not read: the process grew by far less than the file's size.
         EXPECT_LT(run.peakKb - baseline.peakKb, 64 * 1024) << run.peakKb << " KB";
         if (kept) {
-            WriteFileAtomic(c.file, *kept);
+            ASSERT_TRUE(WriteFileAtomic(c.file, *kept));
         } else {
             fs::remove(c.file);
         }

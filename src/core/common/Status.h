@@ -9,7 +9,7 @@ namespace velkor {
 // kind of failure and its message. A message the user sees is one of the
 // system's own texts (Chinese, exactly as they stand); a failure no user
 // should meet as such carries an English diagnostic for logs and tests.
-class Status {
+class [[nodiscard]] Status {
 public:
     enum class Code {
         kOk,

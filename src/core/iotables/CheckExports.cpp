@@ -256,9 +256,14 @@ void WriteTextViews(CVelkorDoc& doc, const fs::path& dir, const std::vector<Chec
             return;
         }
         const std::string text = CheckTextView(s);
-        // A file that cannot be made is passed over.
-        doc.Files().WriteAtomic(
-            file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+        // A view that cannot be written fails the step, as a workbook does:
+        // nothing of the run is kept and the cause is said.
+        if (const Status w = doc.Files().WriteAtomic(
+                file, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+            !w) {
+            out.Fail(Status::IoError(WithCause(kMsgChecksFailed, w.Message())));
+            return;
+        }
     }
 }
 }  // namespace

@@ -84,7 +84,10 @@ TEST_F(FileBatchTest, AFailedWriteOrADroppedBatchLeavesTheOldFilesAndNoTemporari
         FileBatch batch(disk, dir.Path());
         for (const auto& [name, byte] : files) {
             const uint8_t b = static_cast<uint8_t>(byte + 10);
-            batch.WriteAtomic(dir.Path() / name, std::span(&b, 1));
+            // Only the file whose place a folder takes fails.
+            EXPECT_EQ(batch.WriteAtomic(dir.Path() / name, std::span(&b, 1)).IsOk(),
+                      name != "x86/Switch.le")
+                << name;
         }
         EXPECT_TRUE(batch.Failed());
         EXPECT_EQ(batch.FirstError(),
@@ -117,7 +120,7 @@ TEST_F(FileBatchTest, AStopAtAnyRenameIsFinishedByTheNextOpen) {
             FileBatch batch(stopping, dir.Path());
             StageAll(batch);
             try {
-                batch.CommitAll();
+                static_cast<void>(batch.CommitAll());  // stopped part-way, on purpose
             } catch (const StoppingStore::Stopped&) {
             }
         }

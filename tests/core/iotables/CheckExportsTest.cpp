@@ -162,6 +162,31 @@ TEST(CheckFilesFolder, AFolderThatCannotBeMadeIsWhatTheFailureNames) {
     EXPECT_TRUE(disk.files == before);
 }
 
+// A text view the system will not write fails the run as a workbook does:
+// the cause is said, and nothing of the run is kept.
+TEST(CheckFilesFolder, ATextViewThatCannotBeWrittenFailsTheRun) {
+    struct NoTextViews : MemoryFileStore {
+        std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) override {
+            if (path.extension() != ".txt") return MemoryFileStore::Stage(path, bytes);
+            SetLastError(ENOSPC, path);
+            return std::nullopt;
+        }
+    } disk;
+    ScriptedInteraction ui;
+    CVelkorDoc doc(ui, disk);
+    doc.OnNewDocument();
+    const fs::path station = VELKOR_MEMORY_ROOT "/st/S.lcp";
+    ASSERT_TRUE(doc.OnSaveDocument(station));
+    const auto before = disk.files;
+    const Outcome out = GenerateCheckFiles(doc);
+    EXPECT_EQ(out.GetKind(), Outcome::Kind::kFailed);
+    EXPECT_EQ(out.GetStatus().Message().rfind(
+                  std::string(kMsgChecksFailed) + "：" + SystemErrorText(ENOSPC), 0),
+              0u)
+        << out.GetStatus().Message();
+    EXPECT_TRUE(disk.files == before);
+}
+
 // What a workbook should hold, walked from the tables and the drawing here:
 // sheet, row, column → text.
 using Cells = std::map<std::tuple<std::string, uint32_t, uint32_t>, std::string>;
