@@ -30,6 +30,7 @@
 #include "common/Text.h"
 #include "demo/DemoStation.h"
 #include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 #include "iotables/CheckExports.h"
 #include "iotables/Generators.h"
 #include "siemens/CodeBuilds.h"
@@ -54,7 +55,7 @@ fs::path StationPath(int objects) {
     CVelkorDoc doc(g_ui);
     doc.OnNewDocument();
     BuildDemoStation(doc, {objects, 1, true});
-    DocumentEdit edit(doc, "bench", DocumentEdit::Scope::TablesAndSettings);
+    SettingsEdit edit(doc, "bench");
     edit.Settings().hasLogicSections = 1;
     edit.Settings().logicSectionsPerSwitch = 1;
     // Station rows all named "NO" would stop the validation at its name
@@ -144,7 +145,7 @@ public:
     size_t Objects() const { return doc_.Objects().size(); }
     void Restore() {
         for (const std::string& o : generator_.outputs) fs::remove_all(path_.parent_path() / o);
-        DocumentEdit edit(doc_, "bench", DocumentEdit::Scope::TablesAndSettings);
+        SettingsEdit edit(doc_, "bench");
         edit.Io() = io_;
         edit.Codes() = codes_;
         edit.Commit();

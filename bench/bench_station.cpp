@@ -15,6 +15,7 @@
 #include "demo/DemoStation.h"
 #include "devices/CADGraphic.h"
 #include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 #include "forms/PropertyForm.h"
 #include "iotables/CheckExports.h"
 #include "iotables/TableEditing.h"
@@ -128,7 +129,7 @@ void BM_ConfirmSignalDialog(benchmark::State& state) {
     if (!signal) state.SkipWithError("no signal");
     int n = 0;
     for (auto _ : state) {
-        DocumentEdit edit(doc, "属性", {signal});
+        ObjectEdit edit(doc, "属性", {signal});
         auto form = MakePropertyForm(*signal, doc);
         form->Find("地址号")->value = std::to_string(++n % 100);
         FormField& kind = *form->Find("信号机类型");

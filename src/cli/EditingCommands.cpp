@@ -8,6 +8,7 @@
 #include "Runner.h"
 #include "common/Text.h"
 #include "devices/CADDevice.h"
+#include "document/DocumentEdit.h"
 #include "document/NameFont.h"
 #include "forms/PropertyForm.h"
 #include "forms/SettingsForms.h"
@@ -168,7 +169,7 @@ int CmdProps(Context& c) {
         c.err << "velkor-cli: " << obj.GetRuntimeClass().name << " has no property dialog\n";
         return 1;
     }
-    DocumentEdit edit(*doc, "属性", {&obj});
+    ObjectEdit edit(*doc, "属性", {&obj});
     if (const int failed = TakeFormValues(c, *form)) return failed;
     edit.Commit();
     PrintForm(c, *form);
@@ -198,7 +199,7 @@ int CmdVersion(Context& c) {
     DataVersionForm form(doc->Settings().version, ui);
     if (const int failed = TakeFormValues(c, form)) return failed;
     if (!c.args.Values("set").empty()) {
-        DocumentEdit edit(*doc, "版本号", DocumentEdit::Scope::TablesAndSettings);
+        SettingsEdit edit(*doc, "版本号");
         edit.Settings().version = form.Version();
         edit.Commit();
     }
@@ -280,7 +281,7 @@ int CmdCombine(Context& c) {
             if (!grid.Edit(r, col, texts[r][col])) return 1;
         }
     }
-    DocumentEdit edit(*doc, "区段组合", DocumentEdit::Scope::InputTables);
+    TablesEdit edit(*doc, "区段组合");
     size_t failed = 0;
     if (!ConfirmSectionCombinations(edit.Io(), grid.CombinationNames(), ui, &failed)) {
         c.err << "velkor-cli: line " << failed + 1 << " names a device in no input table\n";

@@ -154,7 +154,7 @@ int CmdTables(Context& c) {
     if (!doc) return 1;
     for (const TableId& t : AllTables()) {
         if (only && *only != t) continue;
-        if (!only) c.out << "# " << t.Name() << '\n';
+        if (!only) c.out << "# " << TableName(t) << '\n';
         c.out << TableAsText(TableRecord(t), TableRows(*doc, t), t.IsInput(kSignalTable));
     }
     return 0;
@@ -182,7 +182,7 @@ int CmdDiff(Context& c) {
 // "section row 3 (1DG)" for a fault's row.
 std::string FaultPlace(const CVelkorDoc& doc, const ValidationFault::Place& p) {
     const TableId table = TableId::Input(p.table);
-    return table.Name() + " row " + std::to_string(p.row + 1) + " (" +
+    return TableName(table) + " row " + std::to_string(p.row + 1) + " (" +
            ToUtf8(doc.Io().Table(p.table)[p.row].Name()) + ")";
 }
 

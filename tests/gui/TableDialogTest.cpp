@@ -18,6 +18,7 @@
 #include "common/Files.h"
 #include "demo/DemoStation.h"
 #include "dialogs/TableDialog.h"
+#include "document/DocumentEdit.h"
 #include "support/LibreOffice.h"
 #include "support/StationFixture.h"
 #include "support/TestFiles.h"
@@ -109,7 +110,7 @@ TEST_F(TableDialogs, SectionRowsTypedAndClosedWithTheCloseBoxAreStoredAndUndoabl
 
 TEST_F(TableDialogs, AHundredGridEditsOfALargeStationAllUndo) {
     BuildDemoStation(doc(), {.objects = 2000, .tables = true});
-    DocumentEdit(doc(), "读取输入板", DocumentEdit::Scope::AllObjects).Commit();
+    StationRewrite(doc(), "读取输入板").Commit();
     const IoTables original = doc().Io();
     for (int i = 0; i < 100; ++i) {
         Open(cmd::kInputTableFirst, [&](TableDialog& d) {

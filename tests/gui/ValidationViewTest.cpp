@@ -17,6 +17,7 @@
 #include "devices/CADSignal.h"
 #include "dialogs/TableDialog.h"
 #include "document/Arrange.h"
+#include "document/DocumentEdit.h"
 #include "document/Placing.h"
 #include "iotables/TableEditing.h"
 #include "shell/DifferencesDock.h"
@@ -182,7 +183,7 @@ TEST_F(AppTest, ComparisonWithTheDiskListsAndSelectsTheChangedDevice) {
     }
     ASSERT_NE(x1, nullptr);
     {
-        DocumentEdit edit(doc(), "移动", {x1});
+        ObjectEdit edit(doc(), "移动", {x1});
         MoveWithLabel(*x1, 40, 0);
         edit.Commit();
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 
 namespace velkor::testing {
 
@@ -9,8 +10,7 @@ namespace velkor::testing {
 // changed as after a designer's edit.
 class Fixture {
 public:
-    explicit Fixture(CVelkorDoc& doc)
-        : edit_(doc, "测试数据", DocumentEdit::Scope::TablesAndSettings) {}
+    explicit Fixture(CVelkorDoc& doc) : edit_(doc, "测试数据") {}
     ~Fixture() { edit_.Commit(); }
     Fixture(const Fixture&) = delete;
     Fixture& operator=(const Fixture&) = delete;
@@ -20,7 +20,7 @@ public:
     StationSettings& Settings() { return edit_.Settings(); }
 
 private:
-    DocumentEdit edit_;
+    SettingsEdit edit_;
 };
 
 // Runs a generator on the station and says its outcome on the station's

@@ -15,6 +15,7 @@
 #include "devices/PanelObjects.h"
 #include "devices/RailSwitch.h"
 #include "devices/TrackSpecials.h"
+#include "document/DocumentEdit.h"
 #include "document/Placing.h"
 #include "tables/IoTables.h"
 
@@ -444,7 +445,7 @@ void BuildDemoStation(CVelkorDoc& doc, const DemoOptions& options) {
     BuildMetroStation(b, {0, 0}, 0);
     if (options.objects <= 0) {
         // The station's own name, as 全局设置 shows it, rather than "NO".
-        DocumentEdit edit(doc, "示例站", DocumentEdit::Scope::TablesAndSettings);
+        SettingsEdit edit(doc, "示例站");
         edit.Settings().stationName = u"示例站";
         FillInputTables(doc, edit.Io());
         edit.Commit();
@@ -475,7 +476,7 @@ void BuildDemoStation(CVelkorDoc& doc, const DemoOptions& options) {
         ++serial;
     }
     if (options.tables) {
-        DocumentEdit edit(doc, "示例站", DocumentEdit::Scope::TablesAndSettings);
+        SettingsEdit edit(doc, "示例站");
         FillInputTables(doc, edit.Io());
         edit.Commit();
     }

@@ -8,6 +8,7 @@
 #include "devices/CADSection.h"
 #include "devices/CADThreeSwitch.h"
 #include "devices/RailSwitch.h"
+#include "document/DocumentEdit.h"
 
 namespace velkor {
 
@@ -69,7 +70,7 @@ void SpaceEvenly(std::vector<CADGraphic*>& selection) {
 void MoveAll(CVelkorDoc& doc, int32_t dx, int32_t dy) {
     std::vector<CADGraphic*> all;
     for (const auto& obj : doc.Objects()) all.push_back(obj.get());
-    DocumentEdit edit(doc, "全移", all);
+    ObjectEdit edit(doc, "全移", all);
     for (CADGraphic* obj : all) {
         obj->OffsetWindow(dx, dy);
         if (AsDevice(obj)) obj->PlaceLabel();

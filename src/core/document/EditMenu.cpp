@@ -2,6 +2,7 @@
 
 #include "devices/CADDevice.h"
 #include "devices/RailSwitch.h"
+#include "document/DocumentEdit.h"
 
 namespace velkor {
 
@@ -13,7 +14,7 @@ void EditMenu::Delete() {
 void EditMenu::AlignName() {
     CADGraphic* obj = Live();
     if (!obj || !AsDevice(obj)) return;
-    DocumentEdit edit(doc_, "名字对齐", {obj});
+    ObjectEdit edit(doc_, "名字对齐", {obj});
     obj->PlaceLabel();
     edit.Commit();
 }
@@ -25,7 +26,7 @@ void EditMenu::SetStretchMode(int mode) {
 void EditMenu::RotateSwitch(double radians) {
     auto* sw = dynamic_cast<RailSwitch*>(Live());
     if (!sw) return;
-    DocumentEdit edit(doc_, "旋转", {sw});
+    ObjectEdit edit(doc_, "旋转", {sw});
     sw->Rotate(radians);
     edit.Commit();
 }

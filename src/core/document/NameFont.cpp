@@ -4,6 +4,7 @@
 #include "devices/CADSection.h"
 #include "devices/CADSignal.h"
 #include "devices/RailSwitch.h"
+#include "document/DocumentEdit.h"
 
 namespace velkor {
 
@@ -17,7 +18,7 @@ void ApplyNameFont(CVelkorDoc& doc, std::u16string_view face, int32_t height,
             devices.push_back(static_cast<CADDevice*>(obj.get()));
         }
     }
-    DocumentEdit edit(doc, "名称字体", std::vector<CADGraphic*>(devices.begin(), devices.end()));
+    ObjectEdit edit(doc, "名称字体", std::vector<CADGraphic*>(devices.begin(), devices.end()));
     for (CADDevice* d : devices) {
         FontDesc& font = d->nameLabel.font;
         font.height = height;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 
 namespace velkor {
 
@@ -35,7 +36,7 @@ std::optional<std::string> ValidateGlobalSettings(const GlobalSettings& s) {
 }
 
 Size ApplyGlobalSettings(const GlobalSettings& s, CVelkorDoc& doc, DrawingValues& drawing) {
-    DocumentEdit edit(doc, "设置", DocumentEdit::Scope::TablesAndSettings);
+    SettingsEdit edit(doc, "设置");
     StationSettings& settings = edit.Settings();
     settings.stationName = s.stationName;
     settings.stationNumber = s.stationNumber;

@@ -6,6 +6,7 @@
 #include "common/Text.h"
 #include "devices/CADSignal.h"
 #include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 #include "iotables/TableEditing.h"
 #include "iotables/TableNames.h"
 #include "tables/CodeTables.h"
@@ -477,13 +478,13 @@ std::optional<std::u16string> NewSwitchName(std::u16string_view name, bool doubl
 }
 
 void StoreCodeTable(CVelkorDoc& doc, int codeTable, std::vector<Row> rows) {
-    DocumentEdit edit(doc, CodeGridDesc(codeTable).title, DocumentEdit::Scope::InputTables);
+    TablesEdit edit(doc, CodeGridDesc(codeTable).title);
     edit.Codes().Table(codeTable) = std::move(rows);
     edit.Commit();
 }
 
 void StoreInputTable(CVelkorDoc& doc, int table, std::vector<Row> rows) {
-    DocumentEdit edit(doc, InputTableTitle(table), DocumentEdit::Scope::InputTables);
+    TablesEdit edit(doc, InputTableTitle(table));
     edit.Io().Table(table) = std::move(rows);
     edit.Commit();
 }

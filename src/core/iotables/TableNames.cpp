@@ -94,7 +94,7 @@ const TableInfo& Table(TableId table) {
     return TableRegistry().front();
 }
 
-std::string TableId::Name() const { return Table(*this).names.front(); }
+std::string TableName(TableId table) { return Table(table).names.front(); }
 
 const std::vector<TableId>& AllTables() {
     static const std::vector<TableId> all = [] {

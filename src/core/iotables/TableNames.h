@@ -10,6 +10,7 @@
 
 #include "tables/CodeTables.h"
 #include "tables/IoTables.h"
+#include "tables/TableId.h"
 
 namespace velkor {
 
@@ -18,26 +19,8 @@ class Row;
 struct RecordDesc;
 struct GridDesc;
 
-struct TableId {
-    enum class Kind { Input, Combination, Relation, Code };
-    Kind kind = Kind::Input;
-    // The input table (Kind::Input) or the code table, kPhysicalSectionCode
-    // included (Kind::Code); 0 otherwise.
-    int index = 0;
-
-    static constexpr TableId Input(int table) { return {Kind::Input, table}; }
-    static constexpr TableId Code(int table) { return {Kind::Code, table}; }
-    static constexpr TableId Combinations() { return {Kind::Combination, 0}; }
-    static constexpr TableId Relation() { return {Kind::Relation, 0}; }
-    bool IsInput() const { return kind == Kind::Input; }
-    bool IsCode() const { return kind == Kind::Code; }
-    bool IsInput(int table) const { return IsInput() && index == table; }
-    bool IsCode(int table) const { return IsCode() && index == table; }
-
-    // The name `tables` prints above the table and lists first.
-    std::string Name() const;
-    bool operator==(const TableId&) const = default;
-};
+// The name `tables` prints above the table and lists first.
+std::string TableName(TableId table);
 
 // What a table's dialog offers in its menus, and how it ends; velkor-cli's
 // table-export and table-import take the tables whose dialogs export and

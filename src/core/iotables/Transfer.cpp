@@ -7,6 +7,7 @@
 #include "devices/PanelObjects.h"
 #include "devices/RailSwitch.h"
 #include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 #include "iotables/Generators.h"
 #include "tables/TableFiles.h"
 
@@ -166,7 +167,7 @@ Outcome TransferInputTablesInto(CVelkorDoc& doc, const std::vector<bool>& boxes,
         return static_cast<size_t>(b) < boxes.size() && boxes[static_cast<size_t>(b)];
     };
     // Outside undo, as every generation: earlier edits can no longer be undone.
-    DocumentEdit edit(doc, "读取输入板", DocumentEdit::Scope::DevicesOutsideUndo);
+    DevicesRewrite edit(doc, "读取输入板");
     const bool logic = doc.Settings().hasLogicSections != 0;
     for (size_t i = 0; i < doc.Objects().size(); ++i) {
         PrefetchStep(doc, i + kAhead);

@@ -614,7 +614,7 @@ void CompareTable(const CVelkorDoc& before, const CVelkorDoc& after, TableId tab
     const auto& rowsA = TableRows(before, table);
     const auto& rowsB = TableRows(after, table);
     if (rowsA == rowsB) return;
-    const std::string group = table.Name();
+    const std::string group = TableName(table);
     CompareRows(table, rowsA, rowsB,
                 [&](Difference::Action action, std::string subject, std::string detail,
                     std::optional<size_t> o, std::optional<size_t> n) {

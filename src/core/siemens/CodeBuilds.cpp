@@ -4,6 +4,7 @@
 #include "common/Text.h"
 #include "devices/RailSwitch.h"
 #include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 #include "tables/CodeTables.h"
 
 namespace velkor {
@@ -47,7 +48,7 @@ Outcome BuildPhysicalSectionCode(const CVelkorDoc& doc, std::vector<Row>& grid) 
 }
 
 void TakePhysicalSectionCode(CVelkorDoc& doc, std::vector<Row> rows) {
-    DocumentEdit(doc, "创建码位表", doc.Codes().physical, std::move(rows)).Commit();
+    TableRewrite(doc, "创建码位表", TableId::Code(kPhysicalSectionCode), std::move(rows)).Commit();
 }
 
 void BuildTrackSectionCode(CVelkorDoc& doc) {
@@ -74,7 +75,7 @@ void BuildTrackSectionCode(CVelkorDoc& doc) {
         r.SetU16(code::kTrackDirection, 0);
         rows.push_back(std::move(r));
     }
-    DocumentEdit(doc, "创建码位表", table, std::move(rows)).Commit();
+    TableRewrite(doc, "创建码位表", TableId::Code(kTrackSectionCode), std::move(rows)).Commit();
 }
 
 void BuildCrossCode(CVelkorDoc& doc) {
@@ -88,7 +89,7 @@ void BuildCrossCode(CVelkorDoc& doc) {
         r.SetText(code::kName, code::kNameBytes, e.Text(code::kName, code::kElementNameBytes));
         rows.push_back(std::move(r));
     }
-    DocumentEdit(doc, "创建码位表", table, std::move(rows)).Commit();
+    TableRewrite(doc, "创建码位表", TableId::Code(kCrossCode), std::move(rows)).Commit();
 }
 
 Outcome BuildSwitchCode(CVelkorDoc& doc) {
@@ -119,7 +120,7 @@ Outcome BuildSwitchCode(CVelkorDoc& doc) {
         if (const uint16_t* type = typeByName.Find(name)) r.SetU16(code::kSwitchType, *type);
         built.push_back(std::move(r));
     }
-    DocumentEdit(doc, "创建码位表", doc.Codes().Table(kSwitchCode), std::move(built)).Commit();
+    TableRewrite(doc, "创建码位表", TableId::Code(kSwitchCode), std::move(built)).Commit();
     return out;
 }
 

@@ -11,6 +11,7 @@
 #include "devices/CADSection.h"
 #include "devices/RailSwitch.h"
 #include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 #include "iotables/TableNames.h"
 #include "tables/CodeTables.h"
 #include "workbook/ExcelHelper.h"
@@ -76,7 +77,7 @@ std::vector<ElementLine> ElementLines(CVelkorDoc& doc) {
     // order. A table already in order needs no edit, and no copy of the
     // tables to compare.
     if (!LogicSectionsInNameOrder(doc.Io())) {
-        DocumentEdit edit(doc, "生成元素表", DocumentEdit::Scope::InputTables);
+        TablesEdit edit(doc, "生成元素表");
         auto& logic = edit.Io().Table(kLogicSectionTable);
         std::vector<Row> sorted;
         sorted.reserve(logic.size());
@@ -180,7 +181,7 @@ Status ReadElementWorkbook(const fs::path& file, FileStore& files, std::vector<R
 
 Outcome ImportElements(CVelkorDoc& doc, const std::vector<Row>& read, bool appendMisc) {
     Outcome out;
-    DocumentEdit edit(doc, "创建码位表", DocumentEdit::Scope::InputTables);
+    TablesEdit edit(doc, "创建码位表");
     auto& table = edit.Codes().Table(kElementCode);
     const auto name = [](const Row& r) { return r.Text(kElement, kElementBytes); };
     const auto kind = [](const Row& r) { return r.Text(kKind, kKindBytes); };

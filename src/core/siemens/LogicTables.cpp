@@ -7,6 +7,7 @@
 #include "devices/CADSection.h"
 #include "devices/RailSwitch.h"
 #include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 #include "tables/CodeTables.h"
 
 namespace velkor {
@@ -82,7 +83,7 @@ std::vector<Row> NewLogicTable(const CVelkorDoc& doc) {
 
 Outcome Finish(CVelkorDoc& doc, const char* editName, std::vector<Row> logic, const char* message,
                Outcome out = {}) {
-    DocumentEdit(doc, editName, doc.Io().Table(kLogicSectionTable), std::move(logic)).Commit();
+    TableRewrite(doc, editName, TableId::Input(kLogicSectionTable), std::move(logic)).Commit();
     return std::move(out.Info(message));
 }
 
@@ -91,7 +92,7 @@ Outcome Finish(CVelkorDoc& doc, const char* editName, std::vector<Row> logic, co
 Outcome GenerateRepeatSectionRows(CVelkorDoc& doc) {
     if (!doc.UI().AskYesNo(kAskRepeatSections)) return Outcome::Cancelled();
     Outcome out;
-    DocumentEdit edit(doc, "生成复示逻辑区段IO", doc.Codes().Table(kTrackSectionCode));
+    TableRewrite edit(doc, "生成复示逻辑区段IO", TableId::Code(kTrackSectionCode));
     auto& table = edit.Table();
     // An empty table numbers the new rows from 0.
     const int32_t last = table.empty() ? -1 : table.back().U16(kTsNumber);

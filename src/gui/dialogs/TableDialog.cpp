@@ -21,6 +21,7 @@
 
 #include "common/Text.h"
 #include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 #include "iotables/TableEditing.h"
 #include "iotables/TableExchange.h"
 #include "siemens/CodeBuilds.h"
@@ -353,7 +354,7 @@ void TableDialog::BuildCodeTable() {
         model_.Reload();
         return;
     }
-    DocumentEdit edit(doc_, "创建码位表", DocumentEdit::Scope::InputTables);
+    TablesEdit edit(doc_, "创建码位表");
     if (code == kTrackSectionCode) BuildTrackSectionCode(doc_);
     if (code == kCrossCode) BuildCrossCode(doc_);
     if (code == kSwitchCode && !Said(BuildSwitchCode(doc_), doc_.UI())) return;  // unchanged
@@ -491,7 +492,7 @@ void TableDialog::accept() {
     }
     // "确定" of "区段组合": every row must resolve; a failing row is selected
     // and the dialog stays open with the combinations as they were.
-    DocumentEdit edit(doc_, "区段组合", DocumentEdit::Scope::InputTables);
+    TablesEdit edit(doc_, "区段组合");
     size_t failed = 0;
     if (!ConfirmSectionCombinations(edit.Io(), grid_->CombinationNames(), doc_.UI(), &failed)) {
         view_->selectRow(static_cast<int>(failed));

@@ -22,6 +22,7 @@
 #include "dialogs/Dialogs.h"
 #include "dialogs/PropertyDialog.h"
 #include "dialogs/TableDialog.h"
+#include "document/DocumentEdit.h"
 #include "document/NameFont.h"
 #include "forms/SettingsForms.h"
 #include "iotables/Generators.h"
@@ -492,7 +493,7 @@ void CMainFrame::OpenVersionDialog(CChildFrame& child) {
     DataVersionForm form(child.Doc().Settings().version, app_.UI());
     PropertyDialog dialog(form, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    DocumentEdit edit(child.Doc(), "版本号", DocumentEdit::Scope::TablesAndSettings);
+    SettingsEdit edit(child.Doc(), "版本号");
     edit.Settings().version = form.Version();
     edit.Commit();
 }

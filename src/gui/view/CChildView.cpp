@@ -35,6 +35,7 @@
 #include "dialogs/Dialogs.h"
 #include "document/Arrange.h"
 #include "document/Clipboard.h"
+#include "document/DocumentEdit.h"
 #include "document/StationPainting.h"
 #include "forms/DeviceSummary.h"
 #include "iotables/CheckExports.h"
@@ -353,7 +354,7 @@ void CChildView::PostRelease(Point p) {
 void CChildView::ForgetObjects() {
     // A move in progress keeps what was done so far.
     if (dragEdit_) {
-        DocumentEdit finished = std::move(*dragEdit_);
+        ObjectEdit finished = std::move(*dragEdit_);
         dragEdit_.reset();
         finished.Commit();
     }
@@ -747,7 +748,7 @@ void CChildView::keyPressEvent(QKeyEvent* e) {
 }
 
 void CChildView::ArrangeSelection(const char* name, const std::function<void()>& arrange) {
-    DocumentEdit edit(doc_, name, selector_->Selection());
+    ObjectEdit edit(doc_, name, selector_->Selection());
     arrange();
     edit.Commit();
 }
@@ -759,7 +760,7 @@ void CChildView::DoubleClick(Point p) {
         if (dynamic_cast<Label*>(obj) && dynamic_cast<CADButton*>(obj->Parent()))
             obj = obj->Parent();
         CADGraphic* owner = OwnerOf(obj);
-        DocumentEdit edit(doc_, "属性", {owner ? owner : obj});
+        ObjectEdit edit(doc_, "属性", {owner ? owner : obj});
         // A lookup or a rule changes the device while the dialog is open;
         // 取消 and Esc drop the edit, which puts the device back as it was.
         if (EditObjectProperties(*obj, doc_, this, [this] { Refresh(); })) edit.Commit();
@@ -776,7 +777,7 @@ void CChildView::OpenExtendDialog() {
     CanExtendOblique(*device, &why);
     ExtendDeviceDialog dialog(this, why);
     if (dialog.exec() != QDialog::Accepted) return;
-    DocumentEdit edit(doc_, "延伸", {device});
+    ObjectEdit edit(doc_, "延伸", {device});
     if (dialog.StraightChosen()) {
         ExtendStraight(*device, dialog.Length());
     } else {

@@ -8,6 +8,7 @@
 #include "commands/CommandRouter.h"
 #include "commands/ShellState.h"
 #include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 #include "document/EditMenu.h"
 #include "iotables/CheckExports.h"
 #include "review/StationDiff.h"
@@ -206,7 +207,7 @@ private:
 
     CADGraphic* dragged_ = nullptr;
     // The move of the dragged window, from press to release.
-    std::optional<DocumentEdit> dragEdit_;
+    std::optional<ObjectEdit> dragEdit_;
     Point dragFrom_;
     MenuChooser chooser_;
     CommandSink sink_;

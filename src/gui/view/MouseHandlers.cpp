@@ -11,6 +11,7 @@
 #include "devices/RailSwitch.h"
 #include "devices/StationClasses.h"
 #include "document/Arrange.h"
+#include "document/DocumentEdit.h"
 #include "document/Placing.h"
 #include "view/CChildView.h"
 
@@ -104,7 +105,7 @@ bool ExtendHandler::ButtonDown(Point) {
 void ExtendHandler::ButtonUp(Point p) {
     if (!target_ || !view_.Doc().Contains(target_)) return;
     if (view_.EndPointHit()) p = view_.SnapPoint();
-    DocumentEdit edit(view_.Doc(), "延伸", {target_});
+    ObjectEdit edit(view_.Doc(), "延伸", {target_});
     target_->ExtendTo(p.x, p.y, end_);
     edit.Commit();
     target_ = nullptr;
@@ -167,7 +168,7 @@ void MutiSelectHandler::ButtonUp(Point p) {
     const Point d = SelectionDragOffset(start_, p, view_.Doc().Drawing().gridOn,
                                         view_.Doc().Drawing().values.gridSpacing);
     if (d.x != 0 || d.y != 0) {
-        DocumentEdit edit(view_.Doc(), "移动", selection_);
+        ObjectEdit edit(view_.Doc(), "移动", selection_);
         for (CADGraphic* obj : selection_) MoveWithLabel(*obj, d.x, d.y);
         edit.Commit();
     }

@@ -7,6 +7,7 @@
 #include "devices/CADSignal.h"
 #include "document/Arrange.h"
 #include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 #include "forms/PropertyForm.h"
 #include "iotables/TableGrid.h"
 #include "support/RecordingPainter.h"
@@ -176,7 +177,7 @@ TEST_F(Corpus, ConfirmingAnyPropertyDialogUnchangedChangesNothing) {
             const auto form = MakePropertyForm(obj, doc);
             if (!form) continue;
             SCOPED_TRACE(std::to_string(i) + " " + obj.GetRuntimeClass().name);
-            DocumentEdit edit(doc, "属性", {&obj});
+            ObjectEdit edit(doc, "属性", {&obj});
             EXPECT_TRUE(form->Accept());
             edit.Commit();
             EXPECT_FALSE(doc.CanUndo());

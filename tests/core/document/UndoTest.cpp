@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include <stdexcept>
 
 #include "demo/DemoStation.h"
@@ -8,6 +10,7 @@
 #include "devices/RailSwitch.h"
 #include "document/Arrange.h"
 #include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 #include "document/EditMenu.h"
 #include "document/Placing.h"
 #include "iotables/TableGrid.h"
@@ -119,7 +122,7 @@ TEST_F(Undo, TheObjectsOfAClassFollowEveryChangeOfTheDrawing) {
     ASSERT_TRUE(doc.Redo());
     agree("move redone");
     {
-        DocumentEdit dropped(doc, "x", DocumentEdit::Scope::AllObjects);
+        StationRewrite dropped(doc, "x");
         doc.DeleteObjects({doc.Objects()[0].get(), doc.Objects()[5].get()});
     }
     agree("a dropped edit put back");
@@ -156,7 +159,7 @@ TEST_F(Undo, AnEditThatChangesNothingRecordsNothing) {
     doc.Drawing().metrics = &metrics;
     doc.OnNewDocument();
     PlaceObject(doc, {0, {100, 200}, {300, 200}});
-    DocumentEdit edit(doc, "移动", {doc.Objects()[0].get()});
+    ObjectEdit edit(doc, "移动", {doc.Objects()[0].get()});
     edit.Commit();
     ASSERT_TRUE(doc.Undo());
     EXPECT_TRUE(doc.Objects().empty());
@@ -202,7 +205,7 @@ TEST_F(Edits, AnObjectEditDroppedWithoutCommitPutsTheObjectsBack) {
     int told = 0;
     doc.SetObjectsReplacedListener([&] { ++told; });
     {
-        DocumentEdit edit(doc, "移动", {doc.Objects()[0].get(), untouched});
+        ObjectEdit edit(doc, "移动", {doc.Objects()[0].get(), untouched});
         doc.Objects()[0]->OffsetWindow(40, 40);
         // Dropped here, as by an error before Commit.
     }
@@ -219,7 +222,7 @@ TEST_F(Edits, TableChangesMarkTheStationOnlyWhenCommitted) {
     doc.Drawing().metrics = &metrics;
     doc.OnNewDocument();
     {
-        DocumentEdit edit(doc, "设置", DocumentEdit::Scope::TablesAndSettings);
+        SettingsEdit edit(doc, "设置");
         edit.Settings().displayCount = 7;
         edit.Io().Table(kSectionTable).push_back(IoTables::NewRow(kSectionTable));
         edit.Codes().physical.push_back(CodeTables::NewPhysicalRow());
@@ -229,7 +232,7 @@ TEST_F(Edits, TableChangesMarkTheStationOnlyWhenCommitted) {
     EXPECT_TRUE(doc.Codes().physical.empty());
     EXPECT_FALSE(doc.IsModified());
 
-    DocumentEdit edit(doc, "设置", DocumentEdit::Scope::TablesAndSettings);
+    SettingsEdit edit(doc, "设置");
     edit.Settings().displayCount = 7;
     edit.Commit();
     EXPECT_EQ(doc.Settings().displayCount, 7);
@@ -251,48 +254,55 @@ TEST_F(Edits, ATableBuiltAnewReplacesTheRowsOnlyWhenCommitted) {
         r.SetU16(0, 9);
         return std::vector<Row>{r};
     };
-    { DocumentEdit dropped(doc, "创建码位表", table, built()); }
+    { TableRewrite dropped(doc, "创建码位表", TableId::Code(kSwitchCode), built()); }
     EXPECT_EQ(table, (std::vector<Row>{old, old}));
     EXPECT_FALSE(doc.IsModified());
 
-    DocumentEdit(doc, "创建码位表", table, built()).Commit();
+    TableRewrite(doc, "创建码位表", TableId::Code(kSwitchCode), built()).Commit();
     EXPECT_EQ(table, built());
     EXPECT_TRUE(doc.IsModified());
     EXPECT_FALSE(doc.CanUndo());
 }
 
 // An edit hands out only what it puts back when dropped and records when
-// committed: asking it for more is refused at once, before anything changes.
-TEST_F(Edits, AnEditRefusesToChangeWhatItDoesNotCover) {
+// committed: asking it for more does not compile.
+template <class E>
+concept HandsOutIo = requires(E e) {
+    e.Io();
+};
+template <class E>
+concept HandsOutCodes = requires(E e) {
+    e.Codes();
+};
+template <class E>
+concept HandsOutSettings = requires(E e) {
+    e.Settings();
+};
+template <class E>
+concept HandsOutTable = requires(E e) {
+    e.Table();
+};
+static_assert(!HandsOutIo<ObjectEdit> && !HandsOutSettings<ObjectEdit> &&
+              !HandsOutTable<ObjectEdit>);
+static_assert(!HandsOutCodes<DevicesRewrite> && !HandsOutSettings<DevicesRewrite>);
+// The undo step of a table edit holds the tables alone.
+static_assert(HandsOutIo<TablesEdit> && HandsOutCodes<TablesEdit> && !HandsOutSettings<TablesEdit>);
+static_assert(HandsOutSettings<SettingsEdit> && HandsOutSettings<StationRewrite>);
+static_assert(HandsOutTable<TableRewrite> && !HandsOutIo<TableRewrite>);
+// Nothing but the kinds opens an edit.
+static_assert(!std::is_constructible_v<DocumentEdit, CVelkorDoc&, std::string, TableId>);
+
+// Once committed, an edit hands out nothing more.
+TEST_F(Edits, ACommittedEditHandsOutNothingMore) {
     CVelkorDoc doc(ui);
-    doc.Drawing().metrics = &metrics;
     doc.OnNewDocument();
-    PlaceObject(doc, {0, {100, 200}, {300, 200}});
-    {
-        DocumentEdit objects(doc, "移动", {doc.Objects()[0].get()});
-        EXPECT_THROW(objects.Io(), std::logic_error);
-        EXPECT_THROW(objects.Settings(), std::logic_error);
-    }
-    {
-        DocumentEdit devices(doc, "读取输入板", DocumentEdit::Scope::DevicesOutsideUndo);
-        EXPECT_THROW(devices.Codes(), std::logic_error);
-    }
-    {
-        // The undo step of a table edit holds the tables alone.
-        DocumentEdit tables(doc, "区段", DocumentEdit::Scope::InputTables);
-        EXPECT_THROW(tables.Settings(), std::logic_error);
-        EXPECT_NO_THROW(tables.Io());
-    }
-    {
-        DocumentEdit one(doc, "创建码位表", doc.Codes().Table(kSwitchCode));
-        EXPECT_THROW(one.Io(), std::logic_error);
-        EXPECT_NO_THROW(one.Table());
-    }
-    const std::vector<Row> elsewhere;
-    EXPECT_THROW(DocumentEdit(doc, "创建码位表", elsewhere), std::logic_error);
-    DocumentEdit committed(doc, "设置", DocumentEdit::Scope::TablesAndSettings);
+    SettingsEdit committed(doc, "设置");
     committed.Commit();
     EXPECT_THROW(committed.Settings(), std::logic_error);
+    TableRewrite table(doc, "创建码位表", TableId::Code(kSwitchCode));
+    EXPECT_NO_THROW(table.Table());
+    table.Commit();
+    EXPECT_THROW(table.Table(), std::logic_error);
 }
 
 TEST_F(Edits, AChangeOfObjectsOutsideUndoEndsTheHistory) {
@@ -301,9 +311,9 @@ TEST_F(Edits, AChangeOfObjectsOutsideUndoEndsTheHistory) {
     doc.OnNewDocument();
     PlaceObject(doc, {0, {100, 200}, {300, 200}});
     ASSERT_TRUE(doc.CanUndo());
-    { DocumentEdit edit(doc, "读取输入板", DocumentEdit::Scope::AllObjects); }
+    { StationRewrite edit(doc, "读取输入板"); }
     EXPECT_TRUE(doc.CanUndo());  // dropped: the history stays
-    DocumentEdit edit(doc, "读取输入板", DocumentEdit::Scope::AllObjects);
+    StationRewrite edit(doc, "读取输入板");
     edit.Commit();
     EXPECT_FALSE(doc.CanUndo());
     EXPECT_TRUE(doc.IsModified());
@@ -373,8 +383,7 @@ TEST_F(Edits, AHundredTableEditsOfALargeStationAllUndoInLittleMemory) {
     doc.Drawing().metrics = &metrics;
     doc.OnNewDocument();
     BuildDemoStation(doc, {.objects = 3000, .tables = true});
-    DocumentEdit(doc, "读取输入板", DocumentEdit::Scope::AllObjects)
-        .Commit();  // a history of its own
+    StationRewrite(doc, "读取输入板").Commit();  // a history of its own
     const IoTables original = doc.Io();
     ASSERT_GT(original.Table(kSectionTable).size(), 100u);
     for (uint16_t i = 0; i < 100; ++i) {

@@ -18,7 +18,7 @@ TEST(TableDeclarations, EveryNameDialogAndCommandLeadsToItsOwnTable) {
     for (const TableInfo& t : TableRegistry()) {
         SCOPED_TRACE(t.names.front());
         EXPECT_EQ(&Table(t.id), &t);
-        EXPECT_EQ(t.id.Name(), t.names.front());
+        EXPECT_EQ(TableName(t.id), t.names.front());
         for (const std::string& name : t.names) {
             const auto found = TableByName(name);
             ASSERT_TRUE(found.has_value()) << name;
