@@ -169,7 +169,7 @@ int CmdProps(Context& c) {
         c.err << "velkor-cli: " << obj.GetRuntimeClass().name << " has no property dialog\n";
         return 1;
     }
-    ObjectEdit edit(*doc, "属性", {&obj});
+    ObjectEdit edit = PropertiesEdit(*doc, obj);
     if (const int failed = TakeFormValues(c, *form)) return failed;
     edit.Commit();
     PrintForm(c, *form);
@@ -198,11 +198,7 @@ int CmdVersion(Context& c) {
     if (!doc) return 1;
     DataVersionForm form(doc->Settings().version, ui);
     if (const int failed = TakeFormValues(c, form)) return failed;
-    if (!c.args.Values("set").empty()) {
-        SettingsEdit edit(*doc, "版本号");
-        edit.Settings().version = form.Version();
-        edit.Commit();
-    }
+    if (!c.args.Values("set").empty()) ApplyDataVersion(form, *doc);
     PrintForm(c, form);
     return c.SaveIfAsked(*doc);
 }
@@ -281,13 +277,11 @@ int CmdCombine(Context& c) {
             if (!grid.Edit(r, col, texts[r][col])) return 1;
         }
     }
-    TablesEdit edit(*doc, "区段组合");
     size_t failed = 0;
-    if (!ConfirmSectionCombinations(edit.Io(), grid.CombinationNames(), ui, &failed)) {
+    if (!ConfirmSectionCombinations(*doc, grid.CombinationNames(), ui, &failed)) {
         c.err << "velkor-cli: line " << failed + 1 << " names a device in no input table\n";
         return 1;
     }
-    edit.Commit();
     return c.SaveIfAsked(*doc);
 }
 

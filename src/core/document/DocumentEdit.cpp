@@ -53,8 +53,7 @@ DocumentEdit::DocumentEdit(CVelkorDoc& doc, std::string name, TableId table)
     edit_.name = std::move(name);
 }
 
-DocumentEdit::DocumentEdit(CVelkorDoc& doc, std::string name, TableId table,
-                           std::vector<Row> rows)
+DocumentEdit::DocumentEdit(CVelkorDoc& doc, std::string name, TableId table, std::vector<Row> rows)
     : doc_(&doc),
       scope_(Scope::TablesAndSettings),
       table_(&OwnTable(doc.io_, doc.codes_, table)),
@@ -159,7 +158,6 @@ void DocumentEdit::RollBack() {
     }
     if (!changed.changes.empty()) doc.ApplyEdit(changed, true);
 }
-
 
 ObjectEdit::ObjectEdit(CVelkorDoc& doc, std::string name, const std::vector<CADGraphic*>& objects)
     : DocumentEdit(doc, std::move(name), objects) {}

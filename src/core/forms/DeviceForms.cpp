@@ -1,7 +1,9 @@
 // Which form each class's dialog is, and the dialogs that need no rules of
 // their own beyond their bound fields.
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <functional>
 
 #include "common/Text.h"
 #include "devices/Composites.h"
@@ -318,6 +320,24 @@ std::unique_ptr<PropertyForm> MakePropertyForm(CADGraphic& obj, CVelkorDoc& doc)
     auto form = MakeFormOf(obj, doc);
     if (form) form->RememberOpening();
     return form;
+}
+
+CADGraphic* StationObjectOf(const CVelkorDoc& doc, const CADGraphic* window) {
+    const std::function<bool(CADGraphic&)> holds = [&](CADGraphic& g) {
+        if (&g == window) return true;
+        std::vector<CADGraphic*> parts;
+        g.CollectParts(parts);
+        return std::any_of(parts.begin(), parts.end(), [&](CADGraphic* p) { return holds(*p); });
+    };
+    for (const auto& obj : doc.Objects()) {
+        if (holds(*obj)) return obj.get();
+    }
+    return nullptr;
+}
+
+ObjectEdit PropertiesEdit(CVelkorDoc& doc, CADGraphic& obj) {
+    CADGraphic* owner = StationObjectOf(doc, &obj);
+    return ObjectEdit(doc, "属性", {owner ? owner : &obj});
 }
 
 }  // namespace velkor

@@ -10,6 +10,7 @@
 
 #include "common/Color.h"
 #include "common/Interaction.h"
+#include "document/DocumentEdit.h"
 
 namespace velkor {
 
@@ -234,5 +235,14 @@ private:
 // The form of an object's dialog, or nothing for a class without one (it
 // confirms at once).
 std::unique_ptr<PropertyForm> MakePropertyForm(CADGraphic& obj, CVelkorDoc& doc);
+
+// The station object that `window` is, or holds it as a part (a station
+// box's button, a switch's section); null for none.
+CADGraphic* StationObjectOf(const CVelkorDoc& doc, const CADGraphic* window);
+// The edit a property dialog runs in, one undoable step "属性": of the
+// station object the dialog's object belongs to, whose other parts a rule
+// of the dialog may change. The desktop's dialogs and velkor-cli props open
+// it alike.
+ObjectEdit PropertiesEdit(CVelkorDoc& doc, CADGraphic& obj);
 
 }  // namespace velkor

@@ -3,6 +3,8 @@
 #include <charconv>
 
 #include "common/Text.h"
+#include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 #include "forms/FormFields.h"
 
 namespace velkor {
@@ -133,6 +135,12 @@ bool DataVersionForm::Confirm() {
     version_ = *typed;
     Find(kVersionText)->value = FormatDataVersion(version_);
     return true;
+}
+
+void ApplyDataVersion(const DataVersionForm& form, CVelkorDoc& doc) {
+    SettingsEdit edit(doc, "版本号");
+    edit.Settings().version = form.Version();
+    edit.Commit();
 }
 
 }  // namespace velkor

@@ -59,4 +59,9 @@ private:
     DataVersion version_;
 };
 
+class CVelkorDoc;
+// The version dialog's 确定 on the station (velkor-cli version does the
+// same): the confirmed version becomes the station's.
+void ApplyDataVersion(const DataVersionForm& form, CVelkorDoc& doc);
+
 }  // namespace velkor

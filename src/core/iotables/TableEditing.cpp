@@ -9,6 +9,8 @@
 #include "devices/Composites.h"
 #include "devices/PanelObjects.h"
 #include "devices/RailSwitch.h"
+#include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 
 #include <algorithm>
 
@@ -88,6 +90,15 @@ bool ConfirmSectionCombinations(IoTables& t, const std::vector<std::array<std::u
         built.push_back(std::move(e));
     }
     t.combinations = std::move(built);
+    return true;
+}
+
+bool ConfirmSectionCombinations(CVelkorDoc& doc,
+                                const std::vector<std::array<std::u16string, 3>>& grid,
+                                Interaction& ui, size_t* failedRow) {
+    TablesEdit edit(doc, "区段组合");
+    if (!ConfirmSectionCombinations(edit.Io(), grid, ui, failedRow)) return false;
+    edit.Commit();
     return true;
 }
 

@@ -34,5 +34,11 @@ Row NewEditorRow(int tableIndex, uint16_t n);
 // the row and the list is left as it was.
 bool ConfirmSectionCombinations(IoTables& t, const std::vector<std::array<std::u16string, 3>>& grid,
                                 Interaction& ui, size_t* failedRow = nullptr);
+// The same on the station, as one undoable step "区段组合" (the dialog's
+// 确定 and velkor-cli combine).
+class CVelkorDoc;
+bool ConfirmSectionCombinations(CVelkorDoc& doc,
+                                const std::vector<std::array<std::u16string, 3>>& grid,
+                                Interaction& ui, size_t* failedRow = nullptr);
 
 }  // namespace velkor

@@ -492,14 +492,12 @@ void TableDialog::accept() {
     }
     // "确定" of "区段组合": every row must resolve; a failing row is selected
     // and the dialog stays open with the combinations as they were.
-    TablesEdit edit(doc_, "区段组合");
     size_t failed = 0;
-    if (!ConfirmSectionCombinations(edit.Io(), grid_->CombinationNames(), doc_.UI(), &failed)) {
+    if (!ConfirmSectionCombinations(doc_, grid_->CombinationNames(), doc_.UI(), &failed)) {
         view_->selectRow(static_cast<int>(failed));
         grid_->current = static_cast<int>(failed);
         return;
     }
-    edit.Commit();
     QDialog::accept();
 }
 

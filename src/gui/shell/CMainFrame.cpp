@@ -493,9 +493,7 @@ void CMainFrame::OpenVersionDialog(CChildFrame& child) {
     DataVersionForm form(child.Doc().Settings().version, app_.UI());
     PropertyDialog dialog(form, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    SettingsEdit edit(child.Doc(), "版本号");
-    edit.Settings().version = form.Version();
-    edit.Commit();
+    ApplyDataVersion(form, child.Doc());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* e) {

@@ -367,21 +367,7 @@ void CChildView::ForgetObjects() {
     Refresh();
 }
 
-CADGraphic* CChildView::OwnerOf(CADGraphic* window) const {
-    std::function<bool(CADGraphic&)> holds = [&](CADGraphic& g) {
-        if (&g == window) return true;
-        std::vector<CADGraphic*> parts;
-        g.CollectParts(parts);
-        for (CADGraphic* p : parts) {
-            if (holds(*p)) return true;
-        }
-        return false;
-    };
-    for (const auto& obj : doc_.Objects()) {
-        if (holds(*obj)) return obj.get();
-    }
-    return nullptr;
-}
+CADGraphic* CChildView::OwnerOf(CADGraphic* window) const { return StationObjectOf(doc_, window); }
 
 void CChildView::SetHover(CADDevice* device) {
     if (device == hovered_) return;
@@ -759,8 +745,7 @@ void CChildView::DoubleClick(Point p) {
         // the dialog of a text.
         if (dynamic_cast<Label*>(obj) && dynamic_cast<CADButton*>(obj->Parent()))
             obj = obj->Parent();
-        CADGraphic* owner = OwnerOf(obj);
-        ObjectEdit edit(doc_, "属性", {owner ? owner : obj});
+        ObjectEdit edit = PropertiesEdit(doc_, *obj);
         // A lookup or a rule changes the device while the dialog is open;
         // 取消 and Esc drop the edit, which puts the device back as it was.
         if (EditObjectProperties(*obj, doc_, this, [this] { Refresh(); })) edit.Commit();
