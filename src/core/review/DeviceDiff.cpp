@@ -529,5 +529,4 @@ void CompareDevices(const CVelkorDoc& before, const CVelkorDoc& after,
     for (auto& list : found) std::move(list.begin(), list.end(), std::back_inserter(out));
 }
 
-
 }  // namespace velkor

@@ -120,5 +120,4 @@ void CompareSettings(const CVelkorDoc& before, const CVelkorDoc& after,
     setting("缓冲区高度", n(before.Settings().bufferHeight), n(after.Settings().bufferHeight));
 }
 
-
 }  // namespace velkor

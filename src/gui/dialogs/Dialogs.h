@@ -5,7 +5,12 @@ class QLineEdit;
 class QTabWidget;
 class QComboBox;
 
+class QDialogButtonBox;
+
 namespace velkor::gui {
+
+// 确定 (the default) and 取消 for a dialog, accepting and rejecting it.
+QDialogButtonBox* OkCancel(QDialog* dialog);
 
 // "延伸设备": extends the marked end of a track object straight on.
 class ExtendDeviceDialog : public QDialog {

@@ -1,5 +1,7 @@
 #include "dialogs/TableDialog.h"
+
 #include "QtStrings.h"
+#include "dialogs/Dialogs.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -31,16 +33,6 @@
 namespace velkor::gui {
 
 namespace {
-
-QDialogButtonBox* OkCancel(QDialog* dialog) {
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    ok->setDefault(true);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
 
 // The in-place editor: a line edit over the cell, all of its text selected,
 // in which the space bar does nothing.

@@ -1,16 +1,12 @@
 #include "view/CChildView.h"
 
 #include "dialogs/PropertyDialog.h"
+#include "view/ObjectClipboard.h"
 
-#include <QBuffer>
-#include <QClipboard>
 #include <QCursor>
-#include <QDir>
-#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -19,14 +15,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <tuple>
 #include <unordered_set>
 
 #include "QtPainter.h"
 #include "commands/CommandRegistry.h"
-#include "common/Bmp.h"
-#include "common/Files.h"
-#include "common/SvgPainter.h"
 #include "devices/DrawingValues.h"
 #include "devices/Label.h"
 #include "devices/PanelObjects.h"
@@ -100,22 +92,18 @@ void CChildView::UpdateScrollBars() {
 double CChildView::MinZoom() const {
     // Zooming out reaches the whole station however large it is: below the
     // usual tenth, down to half the zoom that fits the station.
-    const Rect bounds = StationBounds(doc_).Inflate(20);
-    const QSize vp = viewport()->size();
-    const double fit = std::min(vp.width() / std::max(1.0, double(bounds.Width())),
-                                vp.height() / std::max(1.0, double(bounds.Height())));
+    const double fit = ViewTransform::Fitting(StationBounds(doc_).Inflate(20), viewport()->size());
     return std::clamp(fit / 2, kSmallestZoom, 0.1);
 }
 
 void CChildView::SetZoom(double zoom, QPoint about) {
     zoom = std::clamp(zoom, MinZoom(), kLargestZoom);
     if (zoom == zoom_) return;
-    const double cx = (about.x() + horizontalScrollBar()->value()) / zoom_;
-    const double cy = (about.y() + verticalScrollBar()->value()) / zoom_;
+    const QPoint scroll = Transform().ScrollKeeping(about, zoom);
     zoom_ = zoom;
     UpdateScrollBars();
-    horizontalScrollBar()->setValue(static_cast<int>(std::lround(cx * zoom_ - about.x())));
-    verticalScrollBar()->setValue(static_cast<int>(std::lround(cy * zoom_ - about.y())));
+    horizontalScrollBar()->setValue(scroll.x());
+    verticalScrollBar()->setValue(scroll.y());
     if (statusSink_) statusSink_("缩放 " + std::to_string(std::lround(zoom_ * 100)) + "%");
     TellPosition();
     viewport()->update();
@@ -130,12 +118,9 @@ void CChildView::ZoomBy(double factor) {
 
 void CChildView::FitToWindow() {
     // The same bounds a picture of the whole station covers.
-    Rect bounds = StationBounds(doc_);
-    bounds = bounds.Inflate(20);
-    const QSize vp = viewport()->size();
-    const double zoom = std::min(vp.width() / std::max(1.0, double(bounds.Width())),
-                                 vp.height() / std::max(1.0, double(bounds.Height())));
-    zoom_ = std::clamp(zoom, kSmallestZoom, kLargestZoom);
+    const Rect bounds = StationBounds(doc_).Inflate(20);
+    zoom_ =
+        std::clamp(ViewTransform::Fitting(bounds, viewport()->size()), kSmallestZoom, kLargestZoom);
     UpdateScrollBars();
     horizontalScrollBar()->setValue(
         static_cast<int>(std::lround(std::max(0, bounds.left) * zoom_)));
@@ -152,33 +137,28 @@ void CChildView::resizeEvent(QResizeEvent* e) {
 
 void CChildView::scrollContentsBy(int, int) { viewport()->update(); }
 
-Point CChildView::ToCanvas(QPoint c) const {
-    return {static_cast<int32_t>(std::floor((c.x() + horizontalScrollBar()->value()) / zoom_)),
-            static_cast<int32_t>(std::floor((c.y() + verticalScrollBar()->value()) / zoom_))};
+ViewTransform CChildView::Transform() const {
+    return {zoom_, QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())};
 }
 
-QPoint CChildView::ToClient(Point p) const {
-    return {static_cast<int>(std::lround(p.x * zoom_)) - horizontalScrollBar()->value(),
-            static_cast<int>(std::lround(p.y * zoom_)) - verticalScrollBar()->value()};
-}
+Point CChildView::ToCanvas(QPoint c) const { return Transform().ToCanvas(c); }
+
+QPoint CChildView::ToClient(Point p) const { return Transform().ToClient(p); }
 
 void CChildView::paintEvent(QPaintEvent* e) {
     QPainter qp(viewport());
     QtPainter painter(qp);
-    const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    painter.SetCanvasOffset(offset);
+    const ViewTransform transform = Transform();
+    painter.SetCanvasOffset(transform.scroll);
     painter.SetScale(zoom_);
-    const QRect exposed = e->rect().translated(offset);
-    const Rect area{static_cast<int32_t>(std::floor(exposed.left() / zoom_)),
-                    static_cast<int32_t>(std::floor(exposed.top() / zoom_)),
-                    static_cast<int32_t>(std::ceil((exposed.right() + 1) / zoom_)) + 1,
-                    static_cast<int32_t>(std::ceil((exposed.bottom() + 1) / zoom_)) + 1};
+    const Rect area = transform.CanvasArea(e->rect());
     // Only the exposed part of the canvas is painted: no bitmap of the whole
     // canvas is kept, so a view costs little memory however large the station.
     PaintBackground(painter, doc_, doc_.Drawing().gridOn, doc_.Drawing().values.gridSpacing, &area);
     PaintObjects(painter, doc_, &area);
     if (CADGraphic* placing = placer_->Placing()) PaintObjectTree(painter, *placing, &area);
-    if (other_) PaintComparison(qp, painter, area);
+    if (comparison_.Other())
+        comparison_.Paint(qp, painter, area, doc_, [this](Point p) { return ToClient(p); });
     if (checkView_) {
         // The marks are worked out again only when the station has changed,
         // not for every scroll or repaint.
@@ -203,66 +183,11 @@ void CChildView::paintEvent(QPaintEvent* e) {
 }
 
 void CChildView::SetComparison(std::unique_ptr<CVelkorDoc> other) {
-    other_ = std::move(other);
-    diff_.reset();
+    comparison_.SetOther(std::move(other));
     viewport()->update();
 }
 
-const StationDiff* CChildView::Differences() {
-    if (!other_) return nullptr;
-    if (!diff_ || diffRevision_ != doc_.Revision()) {
-        diff_ = CompareStations(*other_, doc_);
-        diffRevision_ = doc_.Revision();
-    }
-    return &*diff_;
-}
-
-void CChildView::PaintComparison(QPainter& qp, QtPainter& painter, const Rect& area) {
-    const StationDiff* diff = Differences();
-    if (!diff) return;
-    const auto outline = [&](const Rect& r, const QColor& colour, Qt::PenStyle style) {
-        const QPoint tl = ToClient(r.TopLeft());
-        const QPoint br = ToClient({r.right, r.bottom});
-        QPen pen(colour, 2);
-        pen.setStyle(style);
-        qp.save();
-        qp.resetTransform();
-        qp.setPen(pen);
-        qp.setBrush(Qt::NoBrush);
-        qp.drawRect(QRect(tl, br).adjusted(-3, -3, 3, 3));
-        qp.restore();
-    };
-    const auto ghost = [&](size_t index) {
-        if (index >= other_->Objects().size()) return;
-        CADGraphic& old = *other_->Objects()[index];
-        qp.save();
-        qp.setOpacity(0.35);
-        PaintObjectTree(painter, old, &area);
-        qp.restore();
-        outline(old.AbsoluteRect(), QColor(160, 160, 160), Qt::DashLine);
-    };
-    for (const Difference& d : diff->items) {
-        if (d.kind != Difference::Kind::Device) continue;
-        const bool here = d.newIndex && *d.newIndex < doc_.Objects().size();
-        switch (d.action) {
-            case Difference::Action::Added:
-                if (here)
-                    outline(doc_.Objects()[*d.newIndex]->AbsoluteRect(), Qt::green, Qt::SolidLine);
-                break;
-            case Difference::Action::Removed:
-                if (d.oldIndex) ghost(*d.oldIndex);
-                break;
-            case Difference::Action::Moved:
-                if (d.oldIndex) ghost(*d.oldIndex);
-                [[fallthrough]];
-            default:
-                if (here)
-                    outline(doc_.Objects()[*d.newIndex]->AbsoluteRect(), QColor(255, 170, 0),
-                            Qt::SolidLine);
-                break;
-        }
-    }
-}
+const StationDiff* CChildView::Differences() { return comparison_.Differences(doc_); }
 
 void CChildView::ShowArea(const Rect& r) {
     horizontalScrollBar()->setValue(static_cast<int>((r.left + r.right) / 2 * zoom_) -
@@ -541,87 +466,6 @@ void CChildView::RemoveObjects(const std::vector<CADGraphic*>& doomed, const cha
     Refresh();
 }
 
-namespace {
-
-// The picture of copied objects for other programs: on the drawing's black,
-// a margin around them; a PNG no larger than kMaxPictureSide on its long
-// side, so that copying a whole large station stays within memory.
-constexpr int32_t kPictureMargin = 10;
-constexpr int kMaxPictureSide = 4096;
-
-QImage PictureOf(const std::vector<CADGraphic*>& objects, const Rect& area) {
-    const double scale =
-        std::min(1.0, static_cast<double>(kMaxPictureSide) / std::max(area.Width(), area.Height()));
-    QImage image(std::max(1, static_cast<int>(area.Width() * scale)),
-                 std::max(1, static_cast<int>(area.Height() * scale)), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter qp(&image);
-    qp.setRenderHint(QPainter::Antialiasing);
-    QtPainter painter(qp);
-    painter.SetScale(scale);
-    painter.SetCanvasOffset({static_cast<int>(std::lround(area.left * scale)),
-                             static_cast<int>(std::lround(area.top * scale))});
-    for (CADGraphic* obj : objects) PaintObjectTree(painter, *obj, &area);
-    return image;
-}
-
-std::string SvgOf(const std::vector<CADGraphic*>& objects, const Rect& area,
-                  const TextMetrics& metrics) {
-    SvgPainter painter(area, metrics);
-    painter.FillRect(area, Rgb(0, 0, 0));
-    for (CADGraphic* obj : objects) PaintObjectTree(painter, *obj, &area);
-    return painter.Finish();
-}
-
-// The copied objects as the clipboard holds them: Velkor's own block at
-// once, the SVG and PNG pictures for other programs only when one asks for
-// them, drawn from the block. A copy of a whole large station would
-// otherwise draw it twice for a paste that never comes.
-class CopiedMime : public QMimeData {
-public:
-    CopiedMime(const std::vector<uint8_t>& block, const Rect& area, DrawingContext drawing)
-        : block_(reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())),
-          area_(area),
-          drawing_(drawing) {
-        drawing_.messages = nullptr;  // a picture drawn later tells no one
-    }
-    QStringList formats() const override {
-        return {QString::fromLatin1(kObjectsMimeType), QStringLiteral("image/svg+xml"),
-                QStringLiteral("image/png"), QStringLiteral("application/x-qt-image")};
-    }
-    bool hasFormat(const QString& type) const override { return formats().contains(type); }
-
-protected:
-    QVariant retrieveData(const QString& type, QMetaType) const override {
-        if (type == QLatin1String(kObjectsMimeType)) return block_;
-        if (!formats().contains(type)) return {};
-        CopiedObjects copied;
-        if (!ReadCopiedObjects(std::span(reinterpret_cast<const uint8_t*>(block_.constData()),
-                                         static_cast<size_t>(block_.size())),
-                               &drawing_, copied)) {
-            return {};
-        }
-        std::vector<CADGraphic*> objects;
-        for (const auto& obj : copied.objects) objects.push_back(obj.get());
-        if (type == QLatin1String("image/svg+xml"))
-            return QByteArray::fromStdString(SvgOf(objects, area_, drawing_.Metrics()));
-        const QImage picture = PictureOf(objects, area_);
-        if (type == QLatin1String("application/x-qt-image")) return picture;
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        return png;
-    }
-
-private:
-    QByteArray block_;
-    Rect area_;
-    DrawingContext drawing_;
-};
-
-}  // namespace
-
 void CChildView::CopySelection(bool cut) {
     // The selection in the station's order, found through a set: after 全选
     // the selection holds every object of the station.
@@ -631,12 +475,7 @@ void CChildView::CopySelection(bool cut) {
     for (const auto& obj : doc_.Objects()) {
         if (selected.count(obj.get())) chosen.push_back(obj.get());
     }
-    const std::vector<uint8_t> block = CopyObjects(doc_, chosen);
-    if (block.empty()) return;
-    Rect area = chosen.front()->GetCanvasRect();
-    for (CADGraphic* obj : chosen) area = area.United(obj->GetCanvasRect());
-    area = area.Inflate(kPictureMargin);
-    QGuiApplication::clipboard()->setMimeData(new CopiedMime(block, area, doc_.Drawing()));
+    if (!PutOnClipboard(doc_, chosen)) return;
     if (cut) RemoveObjects(chosen, "剪切");
 }
 
@@ -647,16 +486,9 @@ void CChildView::Paste() {
 }
 
 void CChildView::PasteAt(std::optional<Point> corner) {
-    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    const QString type = QString::fromLatin1(kObjectsMimeType);
-    if (mime == nullptr || !mime->hasFormat(type)) return;
-    const QByteArray data = mime->data(type);
+    if (!ClipboardHoldsObjects()) return;
     CopiedObjects copied;
-    const Status read =
-        ReadCopiedObjects(std::span(reinterpret_cast<const uint8_t*>(data.constData()),
-                                    static_cast<size_t>(data.size())),
-                          &doc_.Drawing(), copied);
-    if (!read) {
+    if (!TakeFromClipboard(doc_, copied)) {
         doc_.UI().Warning(kMsgClipboardDamaged);
         return;
     }
@@ -788,88 +620,6 @@ void CChildView::mouseReleaseEvent(QMouseEvent* e) {
 
 void CChildView::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) DoubleClick(ToCanvas(e->position().toPoint()));
-}
-
-void CChildView::BindCommands() {
-    // Each edit of the drawing is shown at once.
-    const auto edit = [this](std::function<void()> f) {
-        return [this, f = std::move(f)] {
-            f();
-            Refresh();
-        };
-    };
-    const auto selected = [this] {
-        return EnabledIf(!selector_->Selection().empty(), "没有选中的设备");
-    };
-    Bind(
-        cmd::kCopy, [this] { CopySelection(false); }, selected);
-    Bind(
-        cmd::kCut, [this] { CopySelection(true); }, selected);
-    Bind(
-        cmd::kPaste, [this] { Paste(); },
-        [] {
-            const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-            return EnabledIf(mime && mime->hasFormat(QString::fromLatin1(kObjectsMimeType)),
-                             "剪贴板中没有设备");
-        });
-    Bind(
-        cmd::kSelectAll, [this] { SelectAll(); },
-        [this] { return EnabledIf(!doc_.Objects().empty(), "车站中没有设备"); });
-    // 打印 saves the view as a picture beside the station.
-    for (int id : {cmd::kFilePrint, cmd::kFilePrintDirect, cmd::kFilePrintPreview}) {
-        Bind(id, [this] {
-            const std::string file = SaveScreenshot();
-            if (statusSink_) statusSink_(file.empty() ? "截图保存失败" : "截图已保存：" + file);
-        });
-    }
-    Bind(cmd::kZoomIn, [this] { ZoomBy(1.25); });
-    Bind(cmd::kZoomOut, [this] { ZoomBy(0.8); });
-    Bind(cmd::kZoomFit, [this] { FitToWindow(); });
-    Bind(
-        cmd::kZoom100, [this] { SetZoom(1.0, viewport()->rect().center()); },
-        [this] { return Checked(zoom_ == 1.0); });
-    Bind(cmd::kCheckView, edit([this] { checkView_ = !checkView_; }),
-         [this] { return Checked(checkView_); });
-    Bind(cmd::kAlignLeft,
-         edit([this] { ArrangeSelection("对齐", [this] { AlignLeft(selector_->Selection()); }); }),
-         selected);
-    Bind(cmd::kAlignTop,
-         edit([this] { ArrangeSelection("对齐", [this] { AlignTop(selector_->Selection()); }); }),
-         selected);
-    Bind(cmd::kSameSpacing, edit([this] {
-             ArrangeSelection("同样间距", [this] { SpaceEvenly(selector_->Selection()); });
-         }),
-         selected);
-    // 全移 moves the whole station by one grid step.
-    for (const auto& [id, dx, dy] :
-         {std::tuple{cmd::kMoveLeft, -1, 0}, std::tuple{cmd::kMoveRight, 1, 0},
-          std::tuple{cmd::kMoveUp, 0, -1}, std::tuple{cmd::kMoveDown, 0, 1}}) {
-        Bind(id, edit([this, dx = dx, dy = dy] {
-                 const int32_t g = doc_.Drawing().values.gridSpacing;
-                 MoveAll(doc_, dx * g, dy * g);
-             }));
-    }
-    // The choices of the menu shown while a switch or signal is placed.
-    const auto placing = [this](int id) {
-        placer_->ApplyMenuCommand(id);
-        Refresh();
-    };
-    BindRange(cmd::kConnectionFirst, cmd::kConnectionLast, placing);
-    BindRange(cmd::kThreeWayFirst, cmd::kThreeWayLast, placing);
-    BindRange(cmd::kAngleFirst, cmd::kAngleLast, placing);
-}
-
-std::string CChildView::SaveScreenshot() {
-    const QImage image = viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const auto bmp = EncodeBmp24(image.width(), image.height(), [&](int32_t x, int32_t y) {
-        return static_cast<uint32_t>(image.pixel(x, y) & 0xFFFFFF);
-    });
-    // Beside the station when it has a folder, else in the home folder.
-    fs::path dir = doc_.PathName().empty() ? PathFromUtf8(QDir::homePath().toStdString())
-                                           : doc_.Directory().root;
-    const fs::path file = dir / "Screenshot.bmp";
-    if (!WriteFileAtomic(file, bmp)) return {};
-    return PathToUtf8(file);
 }
 
 }  // namespace velkor::gui

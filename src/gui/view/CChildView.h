@@ -12,7 +12,9 @@
 #include "document/EditMenu.h"
 #include "iotables/CheckExports.h"
 #include "review/StationDiff.h"
+#include "view/ComparisonOverlay.h"
 #include "view/MouseHandlers.h"
+#include "view/ViewTransform.h"
 
 class QPainter;
 namespace velkor {
@@ -33,13 +35,13 @@ public:
     // places and removed ones as light ghosts. The differences are worked
     // out again when the station changes.
     void SetComparison(std::unique_ptr<CVelkorDoc> other);
-    bool Comparing() const { return other_ != nullptr; }
+    bool Comparing() const { return comparison_.Other() != nullptr; }
     const StationDiff* Differences();
     // Selects the object and scrolls it into the middle of the view.
     void ShowObject(size_t index);
     // Scrolls a canvas rectangle into the middle of the view.
     void ShowArea(const Rect& r);
-    const CVelkorDoc* Other() const { return other_.get(); }
+    const CVelkorDoc* Other() const { return comparison_.Other(); }
     // How often the check view worked its marks out (tests).
     int CheckMarkRuns() const { return checkMarkRuns_; }
     enum class Menu { Connection, ThreeWayConnection, SignalAngle, Edit };
@@ -172,6 +174,8 @@ private:
     // every pointer the view keeps to them.
     void RemoveObjects(const std::vector<CADGraphic*>& doomed, const char* name);
     void UpdateScrollBars();
+    // The zoom and scroll position as they stand.
+    ViewTransform Transform() const;
     void SetHover(CADDevice* device);
     void ShowEditMenu(Point at);
     void OpenExtendDialog();
@@ -183,10 +187,7 @@ private:
     Size canvas_;
     double zoom_ = 1.0;
     bool checkView_ = false;
-    std::unique_ptr<CVelkorDoc> other_;
-    std::optional<StationDiff> diff_;
-    uint64_t diffRevision_ = 0;
-    void PaintComparison(QPainter& qp, QtPainter& painter, const Rect& area);
+    ComparisonOverlay comparison_;
     std::optional<std::vector<CheckMark>> checkMarks_;
     uint64_t checkMarksRevision_ = 0;
     int checkMarkRuns_ = 0;
