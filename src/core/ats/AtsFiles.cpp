@@ -7,6 +7,7 @@
 #include "common/Clock.h"
 #include "common/Interaction.h"
 #include "document/CVelkorDoc.h"
+#include "document/OutputBatch.h"
 
 namespace velkor {
 

@@ -14,6 +14,7 @@
 #include "devices/RailSwitch.h"
 #include "devices/TrackSpecials.h"
 #include "document/CVelkorDoc.h"
+#include "document/OutputBatch.h"
 #include "workbook/ExcelHelper.h"
 
 namespace velkor {

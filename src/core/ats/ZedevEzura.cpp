@@ -5,6 +5,7 @@
 #include "common/Interaction.h"
 #include "devices/CADSignal.h"
 #include "document/CVelkorDoc.h"
+#include "document/OutputBatch.h"
 #include "tables/IoTables.h"
 
 namespace velkor {

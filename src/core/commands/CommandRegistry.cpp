@@ -11,6 +11,7 @@
 #include "common/Interaction.h"
 #include "common/Text.h"
 #include "document/CVelkorDoc.h"
+#include "document/OutputBatch.h"
 #include "iotables/CheckExports.h"
 #include "iotables/Generators.h"
 #include "siemens/CodeBuilds.h"

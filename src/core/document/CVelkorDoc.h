@@ -65,7 +65,7 @@ std::vector<TableFileStep> DefaultTableFileSteps();
 // tables are read through Settings(), Io() and Codes() and changed only
 // through a DocumentEdit, which marks the station changed, records what is
 // undone and puts back what a dropped change touched.
-class CVelkorDoc : private StationSettings {
+class CVelkorDoc {
 public:
     // A document reads and writes the files on disk through a store of its
     // own, or through the store given (a test's memory, a failing store).
@@ -229,7 +229,7 @@ public:
     void SetTableFileSteps(std::vector<TableFileStep> steps) { tableSteps_ = std::move(steps); }
 
     // The station settings (name, number, display, data version).
-    const StationSettings& Settings() const { return *this; }
+    const StationSettings& Settings() const { return settings_; }
     // The input tables, section combinations and address relation.
     const IoTables& Io() const { return io_; }
     // The six code tables.
@@ -284,6 +284,7 @@ private:
     std::vector<uint8_t> Store(std::vector<uint8_t>& companion) const;
 
     Interaction* ui_;
+    StationSettings settings_;
     std::unique_ptr<FileStore> ownFiles_;
     FileStore* files_;
     // The store given or owned, under a read-only view.
@@ -325,36 +326,6 @@ private:
     std::vector<TableFileStep> tableSteps_;
     IoTables io_;
     CodeTables codes_;
-};
-
-// The files that one save or one command writes through the document's
-// store go in place together: while the batch is open every write is staged,
-// and Commit puts them all in place (see FileBatch). A batch opened inside
-// another joins it and the outermost one commits. Dropped without Commit, it
-// removes what was staged and the previous files stand.
-class OutputBatch {
-public:
-    // The journal is kept in `journalFolder`: the station's folder.
-    OutputBatch(CVelkorDoc& doc, const fs::path& journalFolder);
-    explicit OutputBatch(CVelkorDoc& doc) : OutputBatch(doc, doc.Directory().root) {}
-    ~OutputBatch();
-    OutputBatch(const OutputBatch&) = delete;
-    OutputBatch& operator=(const OutputBatch&) = delete;
-
-    // Ok when every file is in place (a joined batch: when nothing failed
-    // so far). A failure before the commit point is an IoError, `failed`
-    // with what the system said and the file: nothing was changed. A save
-    // past it that the system kept from finishing is Recorded, with the
-    // files refused and how it will be completed.
-    Status Commit(const std::string& failed);
-    bool Failed() const;
-    // The first failure so far, as the system said it.
-    std::string Error() const;
-
-private:
-    CVelkorDoc& doc_;
-    std::unique_ptr<FileBatch> batch_;  // none when joined to an outer batch
-    FileStore* previous_ = nullptr;
 };
 
 // What a Recorded save says: the files the system refused, one a line,

@@ -99,8 +99,8 @@ void DocumentEdit::Commit() {
             doc.history_.Clear();
             doc.undoDropped_ = false;  // nothing before this can be undone now
         } else if (table_ ? *table_ == *tableBefore_
-                          : static_cast<const StationSettings&>(doc) == *settingsBefore_ &&
-                                doc.io_ == *ioBefore_ && doc.codes_ == *codesBefore_) {
+                          : doc.settings_ == *settingsBefore_ && doc.io_ == *ioBefore_ &&
+                                doc.codes_ == *codesBefore_) {
             // Settings or tables confirmed as they were: no change to mark.
             return;
         }
@@ -128,7 +128,7 @@ IoTables& DocumentEdit::Io() { return Doc().io_; }
 
 CodeTables& DocumentEdit::Codes() { return Doc().codes_; }
 
-StationSettings& DocumentEdit::Settings() { return Doc(); }
+StationSettings& DocumentEdit::Settings() { return Doc().settings_; }
 
 std::vector<Row>& DocumentEdit::Table() {
     Doc();
@@ -144,7 +144,7 @@ void DocumentEdit::RollBack() {
     }
     if (scope_) {
         if (!settingsBefore_) return;  // nothing of the tables or settings was changed
-        static_cast<StationSettings&>(doc) = std::move(*settingsBefore_);
+        doc.settings_ = std::move(*settingsBefore_);
         doc.io_ = std::move(*ioBefore_);
         doc.codes_ = std::move(*codesBefore_);
         return;

@@ -10,6 +10,7 @@
 #include "devices/PanelObjects.h"
 #include "devices/RailSwitch.h"
 #include "document/CVelkorDoc.h"
+#include "document/OutputBatch.h"
 #include "tables/CodeTables.h"
 #include "tables/IoTables.h"
 #include "workbook/ExcelHelper.h"

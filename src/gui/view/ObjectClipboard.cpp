@@ -116,10 +116,10 @@ bool TakeFromClipboard(CVelkorDoc& doc, CopiedObjects& copied) {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
     if (!mime) return false;
     const QByteArray data = mime->data(QString::fromLatin1(kObjectsMimeType));
-    return static_cast<bool>(ReadCopiedObjects(
-        std::span(reinterpret_cast<const uint8_t*>(data.constData()),
-                  static_cast<size_t>(data.size())),
-        &doc.Drawing(), copied));
+    return static_cast<bool>(
+        ReadCopiedObjects(std::span(reinterpret_cast<const uint8_t*>(data.constData()),
+                                    static_cast<size_t>(data.size())),
+                          &doc.Drawing(), copied));
 }
 
 }  // namespace velkor::gui

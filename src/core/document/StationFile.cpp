@@ -1,0 +1,471 @@
+// A station on disk: opening it (with the recovery of an interrupted save
+// and the check of what changed on disk since), saving it whole or not at
+// all under the station lock, and copying it.
+#include "document/CVelkorDoc.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+#include "archive/Archive.h"
+#include "common/Bytes.h"
+#include "devices/CADDevice.h"
+#include "devices/StationClasses.h"
+#include "document/OutputBatch.h"
+
+namespace velkor {
+
+std::string SaveRecordedMessage(const std::string& refused) {
+    return std::string(kMsgSaveRecorded) + "\n" + refused + "\n" + kMsgSaveRecordedHow;
+}
+
+void CVelkorDoc::MakeFolders(const StationDir& dir) {
+    // Failures are left to the file operations that follow, which report their own.
+    for (const fs::path& p : {dir.X86(), dir.Ppc(), dir.PpcAtp(), dir.X86Atp(), dir.Ats()}) {
+        Files().MakeDirs(p);
+    }
+}
+
+void CVelkorDoc::RunTableFiles(const StationDir& dir, bool storing) {
+    for (const TableFileStep& step : tableSteps_) {
+        // Reading takes every table whatever the station's setting says.
+        if (storing && step.onlyWithLogicSections && !settings_.hasLogicSections) continue;
+        const TableFileContext context{io_,     codes_, settings_.hasLogicSections != 0,
+                                       Files(), UI(),   tableTroubles};
+        step.run(context, dir, storing);
+    }
+}
+
+namespace {
+
+// A member set to another value for a scope and put back when the scope
+// ends, whichever way it ends.
+template <typename T>
+class ForNow {
+public:
+    ForNow(T& member, T value) : member_(member), was_(member) { member_ = value; }
+    ~ForNow() { member_ = was_; }
+    ForNow(const ForNow&) = delete;
+    ForNow& operator=(const ForNow&) = delete;
+    T Was() const { return was_; }
+
+private:
+    T& member_;
+    T was_;
+};
+
+// What reading a station file found where it stopped, for the user.
+std::string ArchiveFinding(ArchiveErrorKind kind, size_t at) {
+    const std::string where = "第 " + std::to_string(at) + " 字节处";
+    switch (kind) {
+        case ArchiveErrorKind::EndOfFile:
+            return "读到" + where + "时文件已结束";
+        case ArchiveErrorKind::BadIndex:
+            return where + "的对象编号无效";
+        case ArchiveErrorKind::BadClass:
+            return where + "不是车站对象的类";
+        case ArchiveErrorKind::BadSchema:
+            return where + "的类版本不符";
+    }
+    return where + "无法读取";
+}
+
+}  // namespace
+
+Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
+    const fs::path path = StationFilePath(given);
+    OnNewDocument();
+    // A station that did not open is told to the user and left empty.
+    const auto Fail = [this](Status status) {
+        ui_->Warning(status.Message());
+        OnNewDocument();
+        return status;
+    };
+    path_ = path;
+    const StationDir dir = StationDir::ForStationFile(path);
+    // A writing open holds the folder while it finishes an interrupted save
+    // and reads, so that it never reads a save half done by another writer.
+    std::optional<StationLock> lock;
+    if (!onlyToRead_) {
+        std::string refusal;
+        lock = baseFiles_->LockStation(dir.root, refusal);
+        if (!lock) return Fail(Status::IoError(refusal));
+    }
+    // A save that was stopped part way is finished or undone first, so the
+    // folder holds the files of one save, old or new; a document that only
+    // reads sees the folder as that would leave it.
+    if (onlyToRead_) {
+        view_ = std::make_unique<RecoveredView>(*baseFiles_, dir.root);
+        files_ = view_.get();
+    } else if (Status recovered = RecoverInterrupted(dir); !recovered) {
+        return Fail(recovered);
+    }
+    // The station file first: a file that is no station (a companion file,
+    // anything else) is one message, and nothing is read or made beside it.
+    // Every file is stamped as it is first read: a change made after that
+    // is one this document did not see, which its save must not overwrite.
+    StampingReader stamping(*files_);
+    const ForNow<FileStore*> reading(files_, &stamping);
+    std::string refused;
+    files_->ClearLastError();
+    const auto size = StationFileSize(path, refused);
+    auto source = size ? files_->OpenRead(path) : nullptr;
+    // A file that is no station says which file and what was found in it.
+    const auto badFormat = [&path](const std::string& found) {
+        return Status::Damaged(WithCause(kMsgBadFormat, PathToUtf8(path) + "：" + found));
+    };
+    if (!source) {
+        if (!refused.empty()) return Fail(badFormat(refused));
+        return Fail(Status::IoError(WithCause(kMsgOpenFailed, files_->LastError())));
+    }
+    // The station file is read a piece at a time as its objects are built,
+    // so a large station is never in memory twice, as bytes and as objects.
+    std::optional<ByteReader> in;
+    try {
+        in.emplace(*source, *size);
+        Load(*in);
+    } catch (const ArchiveError& e) {
+        return Fail(badFormat(ArchiveFinding(e.Kind(), in ? in->Position() : 0)));
+    } catch (const FileReadError& e) {
+        return Fail(Status::IoError(WithCause(kMsgOpenFailed, e.what())));
+    } catch (const std::exception&) {
+        return Fail(Status::Damaged(kMsgOpenFailed));
+    }
+    source.reset();
+    if (parts == OpenParts::StationFileOnly) {
+        stationFileOnly_ = true;
+        modified_ = false;
+        seen_ = std::move(stamping.seen);
+        return {};
+    }
+    // Opening only reads: the station's folders are made when it is saved.
+    // The logic-section table and the address relation are read whatever
+    // the station file says; a station without logic sections is not told
+    // that they are missing, as it is saved without them.
+    RunTableFiles(dir, false);
+    modified_ = false;
+    // The files a save writes without reading them (the companion, the
+    // big-endian copies) are stamped too: all the files in the station's
+    // own folders.
+    stamping.See(dir.CompanionFile());
+    for (const fs::path& folder : {dir.X86(), dir.Ppc(), dir.X86Atp(), dir.PpcAtp()}) {
+        for (const fs::path& file : reading.Was()->List(folder)) {
+            if (reading.Was()->IsFile(file)) stamping.See(file);
+        }
+    }
+    seen_ = std::move(stamping.seen);
+    // A folder whose files are not those its last save wrote is told, with
+    // the files, and opens all the same: the designer decides.
+    // A table file already said to be missing or damaged is not said twice.
+    std::vector<fs::path> told;
+    for (const TableTrouble& t : tableTroubles) told.push_back(t.file);
+    unlikeLastSave_ = FilesUnlikeLastSave(*reading.Was(), path, *seen_, told);
+    if (!unlikeLastSave_.empty()) ui_->Warning(UnlikeLastSaveMessage(unlikeLastSave_));
+    return {};
+}
+
+std::vector<std::string> CVelkorDoc::ChangedOnDisk() const {
+    if (!seen_ || path_.empty()) return {};
+    return ChangedSinceSeen(*baseFiles_, *seen_, Directory().root);
+}
+
+void CVelkorDoc::SeeSaved(const fs::path& path, bool sameFile) {
+    SeenFiles seen;
+    if (sameFile && seen_) seen = std::move(*seen_);
+    for (auto& [file, was] : seen) was.stamp = baseFiles_->Stamp(file);
+    for (const FileBatch::Written& w : written_) {
+        if (w.hash.empty()) continue;
+        seen[w.target] = {baseFiles_->Stamp(w.target), w.hash};
+    }
+    seen[path].stamp = baseFiles_->Stamp(path);
+    seen_ = std::move(seen);
+}
+
+Status CVelkorDoc::RecoverInterrupted(const StationDir& dir) {
+    const SaveRecovery recovery = RecoverInterruptedSave(*files_, dir.root, dir.Folders());
+    if (recovery.kind != SaveRecovery::Kind::kIncomplete) {
+        ReportRecovery(recovery);
+        return {};
+    }
+    std::string message = "上次保存在完成之前中断，完成这次保存时，系统拒绝了：";
+    for (const std::string& problem : recovery.problems) message += "\n" + problem;
+    message +=
+        "\n这次保存已记录在车站文件夹中，新的文件都已保留；解决上述问题后再打开车站"
+        "（或运行 velkor-cli recover）即可完成这次保存。";
+    return Status::IoError(message);
+}
+
+void CVelkorDoc::ReportRecovery(const SaveRecovery& recovery) {
+    using Kind = SaveRecovery::Kind;
+    if (recovery.kind == Kind::kFinished && recovery.files == 0) {
+        // Every file was in place already; only the journal was left.
+        ui_->Info("上次保存在完成之前中断：这次保存的文件都已就位，已完成这次保存。");
+    } else if (recovery.kind == Kind::kFinished) {
+        ui_->Info("上次保存在完成之前中断：已完成这次保存（" + std::to_string(recovery.files) +
+                  " 个文件）。");
+    } else if (recovery.kind == Kind::kUndone) {
+        ui_->Info("上次保存在完成之前中断：已撤销未完成的保存，车站保持保存之前的内容（清除了 " +
+                  std::to_string(recovery.files) + " 个临时文件）。");
+    }
+}
+
+std::optional<uint64_t> CVelkorDoc::StationFileSize(const fs::path& path, std::string& refused) {
+    // The header names the object count, which bounds the file: a file far
+    // larger than its objects can fill is refused without being read. The
+    // refusal says what was found; the caller names the file.
+    const auto size = files_->Size(path);
+    if (!size) return std::nullopt;
+    constexpr uint64_t kHeader = 16;
+    constexpr uint64_t kTrailer = 12;
+    const auto head = files_->ReadPrefix(path, kHeader);
+    if (!head) return std::nullopt;
+    if (head->size() == kHeader) {
+        const int64_t count = GetI32LE(head->data() + 12);
+        if (count < 0 || count > kMaxStationObjects) {
+            refused = "对象数为 " + std::to_string(count) + "，超过上限 " +
+                      std::to_string(kMaxStationObjects);
+            return std::nullopt;
+        }
+        const uint64_t largest =
+            kHeader + static_cast<uint64_t>(count) * kMaxObjectBytes + kTrailer;
+        if (*size > largest) {
+            refused = "文件有 " + std::to_string(*size) + " 个字节，" + std::to_string(count) +
+                      " 个对象的车站文件最多 " + std::to_string(largest) + " 个字节";
+            return std::nullopt;
+        }
+    }
+    return size;
+}
+
+void CVelkorDoc::Load(ByteReader& in) {
+    Archive ar(in, StationClassRegistry());
+    StationContext context;
+    ar.SetContext(&context);
+    DataVersion v;
+    ar.Byte(v.high);
+    ar.Byte(v.middle);
+    ar.Byte(v.low);
+    ar.Byte(v.build);
+    int32_t logic = 0;
+    int32_t perSwitch = 0;
+    int32_t count = 0;
+    ar.Int(logic);
+    ar.Int(perSwitch);
+    ar.Int(count);
+    context.hasLogicSections = logic != 0;
+
+    std::vector<std::unique_ptr<CADGraphic>> loaded;
+    for (int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<ArchiveObject> created;
+        ar.ReadObject(CADGraphic::Class(), created);
+        Rect rect;
+        ar.Rectangle(rect);
+        // A null entry or a reference back to an object already read adds
+        // nothing: every object is owned once, at its first place.
+        if (!created) continue;
+        std::unique_ptr<CADGraphic> obj(dynamic_cast<CADGraphic*>(created.get()));
+        if (!obj) throw ArchiveError(ArchiveErrorKind::BadClass);
+        created.release();
+        obj->SetDrawingContext(drawing_);
+        obj->CreateWindow(rect);
+        obj->UpdateShape();
+        obj->AfterLoad(logic != 0);
+        loaded.push_back(std::move(obj));
+    }
+    // The trailing display values are not read back: the document keeps its
+    // defaults, and a file whose trailer was cut off still opens.
+    if (in.Remaining() >= 12) {
+        fileTrailer = {in.I32(), in.I32(), in.I32()};
+    }
+    settings_.version = v;
+    settings_.hasLogicSections = logic;
+    settings_.logicSectionsPerSwitch = perSwitch;
+    SetObjects(std::move(loaded));
+}
+
+std::vector<uint8_t> CVelkorDoc::Store(std::vector<uint8_t>& companionOut) const {
+    std::array<std::vector<CADGraphic*>, kStationFileGroupCount> groups;
+    int32_t total = 0;
+    for (const auto& obj : objects_) {
+        const int group = StationFileGroup(obj->GetRuntimeClass().name);
+        if (group < 0 || obj->IsDegenerate()) continue;
+        groups[static_cast<size_t>(group)].push_back(obj.get());
+        ++total;
+    }
+
+    ByteWriter out;
+    ByteWriter companion;
+    for (ByteWriter* w : {&out, &companion}) {
+        w->U8(settings_.version.high);
+        w->U8(settings_.version.middle);
+        w->U8(settings_.version.low);
+        w->U8(settings_.version.build);
+        w->I32(settings_.hasLogicSections);
+        w->I32(settings_.logicSectionsPerSwitch);
+    }
+    out.I32(total);
+
+    Archive ar(out, StationClassRegistry());
+    StationContext context;
+    context.hasLogicSections = settings_.hasLogicSections != 0;
+    ar.SetContext(&context);
+    ar.SetCompanion(&companion);
+    for (const auto& group : groups) {
+        companion.I32(static_cast<int32_t>(group.size()));
+        for (CADGraphic* obj : group) {
+            ar.WriteObject(obj);
+            Rect rect = obj->GetCanvasRect();
+            ar.Rectangle(rect);
+        }
+    }
+    for (ByteWriter* w : {&out, &companion}) {
+        w->I32(settings_.displayWidth);
+        w->I32(settings_.displayHeight);
+        w->I32(settings_.displayCount);
+    }
+    companionOut = std::move(companion.Data());
+    return std::move(out.Data());
+}
+
+Status CVelkorDoc::OnSaveDocument(const fs::path& given, IfChanged ifChanged) {
+    const fs::path path = StationFilePath(given);
+    // Its tables were never read: saving would write empty ones.
+    if (stationFileOnly_) {
+        ui_->Warning(kMsgStationFileOnly);
+        return Status::Unsupported(kMsgStationFileOnly);
+    }
+    const bool sameFile = !path_.empty() && path == path_;
+    if (readOnly_ && sameFile) {
+        ui_->Warning(kMsgReadOnly);
+        return Status::Unsupported(kMsgReadOnly);
+    }
+    // One writer at a time: from the look at what is on disk to the last
+    // rename, no other program saves this station.
+    std::string refusal;
+    const auto lock = baseFiles_->LockStation(StationDir::ForStationFile(path).root, refusal);
+    if (!lock) {
+        ui_->Warning(refusal);
+        return Status::IoError(refusal);
+    }
+    if (const auto changed = sameFile && ifChanged != IfChanged::Overwrite
+                                 ? ChangedOnDisk()
+                                 : std::vector<std::string>{};
+        !changed.empty()) {
+        std::string message = kMsgChangedOnDisk + PathToUtf8(path) + "\n" + kMsgChangedFiles;
+        for (size_t i = 0; i < changed.size(); ++i) message += (i ? "、" : "") + changed[i];
+        if (ifChanged == IfChanged::Refuse) ui_->Warning(message);
+        return Status::Changed(message);
+    }
+    // A reminder only: both answers go on with the save.
+    (void)ui_->AskYesNo(kVersionQuestion);
+    MessageBatch messages(*ui_);
+    const Status written = WriteStation(path);
+    if (!written && !written.Recorded()) return written;
+    tableTroubles.clear();
+    if (!sameFile) readOnly_ = false;
+    SeeSaved(path, sameFile);
+    path_ = path;
+    modified_ = false;
+    unlikeLastSave_.clear();
+    history_.MarkSavePoint();
+    return written;
+}
+
+namespace {
+// Keeps what a recovery copy's save would tell, for its status.
+class Collected : public SilentInteraction {
+public:
+    void Warning(const std::string& text) override {
+        if (first.empty()) first = text;
+    }
+    std::string first;
+};
+}  // namespace
+
+Status CVelkorDoc::SaveCopy(const fs::path& given) {
+    const fs::path path = StationFilePath(given);
+    Collected quiet;
+    const ForNow<Interaction*> quietly(ui_, &quiet);
+    // A document open only to read writes its copy straight to disk.
+    const ForNow<FileStore*> writable(files_, view_ && files_ == view_.get() ? baseFiles_ : files_);
+    const Status written = WriteStation(path);
+    // A copy is read back at once: one that is not all in place has failed.
+    if (written.Recorded()) return Status::IoError(written.Message());
+    if (!written && !quiet.first.empty()) return Status::IoError(quiet.first);
+    return written;
+}
+
+Status CVelkorDoc::WriteStation(const fs::path& path) {
+    const StationDir dir = StationDir::ForStationFile(path);
+    const auto Fail = [this](std::string message) {
+        ui_->Warning(message);
+        return Status::IoError(std::move(message));
+    };
+    // A table file that is there but cannot be read would be replaced by
+    // tables this station never held: no save goes ahead over it.
+    for (const TableTrouble& t : tableTroubles) {
+        if (t.kind == TableTrouble::Kind::kUnreadable && dir.root == Directory().root) {
+            return Fail(std::string(kMsgSaveFailed) + "\n" + "无法读取 " + t.name + "（" + t.cause +
+                        "），保存会替换它，已取消保存。");
+        }
+    }
+    // What an interrupted save left behind goes before this one. A save
+    // that joins a batch already open (a command's outputs and the save
+    // put in place together) comes after the recovery its opener made: a
+    // recovery now would take the batch's own staged files for leftovers.
+    if (!batch_) {
+        // A save over a recovery that could not finish would replace its
+        // journal: the station's new files would be lost.
+        if (Status recovered = RecoverInterrupted(dir); !recovered)
+            return Fail(recovered.Message());
+    }
+
+    // Every file of the save is staged before the first one replaces its
+    // predecessor; a failure anywhere leaves the previous station whole.
+    OutputBatch batch(*this, dir.root);
+    const uint64_t mark = batch_->Sequence();
+    MakeFolders(dir);
+    // A damaged table file is kept beside the one that replaces it.
+    std::vector<std::string> kept;
+    if (dir.root == Directory().root) {
+        for (const TableTrouble& t : tableTroubles) {
+            if (t.kind != TableTrouble::Kind::kDamaged) continue;
+            fs::path copy = t.file;
+            copy += ".damaged";
+            if (Files().StageCopy(t.file, copy)) kept.push_back(t.name + ".damaged");
+        }
+    }
+    RunTableFiles(dir, true);
+
+    std::vector<uint8_t> station;
+    std::vector<uint8_t> companion;
+    try {
+        station = Store(companion);
+    } catch (const std::exception&) {
+        return Fail(kMsgSaveFailed);
+    }
+    if (!Files().WriteAtomic(dir.CompanionFile(), companion)) {
+        return Fail(WithCause(kMsgCompanionFailed, batch.Error()));
+    }
+    if (!Files().WriteAtomic(path, station)) {
+        return Fail(WithCause(kMsgSaveFailed, batch.Error()));
+    }
+    // What this save wrote, recorded beside it and put in place with it.
+    written_ = batch_->WrittenSince(mark);
+    const std::string record = FormatSaveRecord(path, written_);
+    if (!Files().WriteAtomic(
+            dir.root / kSaveRecordName,
+            std::span(reinterpret_cast<const uint8_t*>(record.data()), record.size()))) {
+        return Fail(WithCause(kMsgSaveFailed, batch.Error()));
+    }
+    const Status committed = batch.Commit(kMsgSaveFailed);
+    if (!committed && !committed.Recorded()) return Fail(committed.Message());
+    for (const std::string& name : kept) {
+        ui_->Info("损坏的表文件已另存为 " + name + "。");
+    }
+    // Recorded: the save has happened, and says what is left to finish.
+    if (committed.Recorded()) ui_->Warning(committed.Message());
+    return committed;
+}
+
+}  // namespace velkor
