@@ -234,11 +234,6 @@ public:
     const IoTables& Io() const { return io_; }
     // The six code tables.
     const CodeTables& Codes() const { return codes_; }
-    // Rebuilds the relation of logic-section and physical-section addresses
-    // from the logic-section table. The relation is derived data that every
-    // save rebuilds; refreshing it changes nothing the designer made, so it
-    // is no edit and marks nothing unsaved.
-    void RebuildRelations() { velkor::RebuildRelations(io_); }
 
     // The display values found after the objects of the file last opened, for
     // inspection only: the document keeps its defaults (see Load).

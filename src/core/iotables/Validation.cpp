@@ -10,6 +10,7 @@
 #include "common/NameIndex.h"
 #include "common/Text.h"
 #include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 #include "iotables/Generators.h"
 
 namespace velkor {
@@ -317,7 +318,10 @@ void Walk(CVelkorDoc& doc, const FaultSink& fault) {
         }
     }
     // 7. Logic sections of one physical section share its address.
-    doc.RebuildRelations();
+    // The relation of logic and physical addresses follows the logic
+    // sections: refreshed as any rewrite of a table is, so that a relation
+    // read from files that no longer match is marked to be saved again.
+    TableRewrite(doc, "校验数据", TableId::Relation(), RelationsOf(doc.Io())).Commit();
     const auto& logic = t.Table(kLogicSectionTable);
     const auto disagreeing = NextDisagreeing(logic);
     for (size_t a = 0; a < logic.size(); ++a) {

@@ -265,8 +265,10 @@ void AssignAddresses(int index, Row& row, uint16_t n) {
     row.SetU16(io::kBit, static_cast<uint16_t>((n % 8) * 2));
 }
 
-void RebuildRelations(IoTables& t) {
-    t.relations.clear();
+void RebuildRelations(IoTables& t) { t.relations = RelationsOf(t); }
+
+std::vector<Row> RelationsOf(const IoTables& t) {
+    std::vector<Row> relations;
     // The relation of each physical address, by the address: one pass over
     // the logic sections however many there are.
     std::vector<int32_t> relationOf(0x10000, -1);
@@ -274,23 +276,24 @@ void RebuildRelations(IoTables& t) {
         const uint16_t phys = logic.U16(io::kLogicPhysicalAddress);
         int32_t& index = relationOf[phys];
         if (index < 0) {
-            index = static_cast<int32_t>(t.relations.size());
+            index = static_cast<int32_t>(relations.size());
             Row e(AddressRelationDesc().size);
             e.SetU16(0, phys);
             e.SetU16(2, 1);
             e.SetU16(4, logic.U16(io::kAddress));
-            t.relations.push_back(std::move(e));
+            relations.push_back(std::move(e));
             continue;
         }
         // Rows without a physical section (0xFFFF) share one relation of
         // one. A relation holds ten logic sections; a physical section with
         // more keeps the first ten.
-        Row& e = t.relations[static_cast<size_t>(index)];
+        Row& e = relations[static_cast<size_t>(index)];
         const uint16_t count = e.U16(2);
         if (phys == 0xFFFF || count == 10) continue;
         e.SetU16(4 + 2 * size_t{count}, logic.U16(io::kAddress));
         e.SetU16(2, static_cast<uint16_t>(count + 1));
     }
+    return relations;
 }
 
 }  // namespace velkor

@@ -185,5 +185,8 @@ void AssignAddresses(int tableIndex, Row& row, uint16_t n);
 // Rebuilds the relation table from the logic-section table: one relation per
 // physical address, in the order it first occurs.
 void RebuildRelations(IoTables& t);
+// The relation table the logic-section table gives, as RebuildRelations
+// makes it.
+std::vector<Row> RelationsOf(const IoTables& t);
 
 }  // namespace velkor

@@ -156,6 +156,29 @@ TEST_F(Validate, EmptyTablesAndGapsOnly) {
                   "IO表地址存在不连续号码，请点击重新整理IO表，使得IO表地址连续！", "(^_^)"}));
 }
 
+// 校验数据 brings the address relation up to the logic sections as a
+// rewrite of that table: a relation that no longer matches (read from older
+// files) is refreshed and the station marked to be saved; one that matches
+// leaves the station as it was.
+TEST_F(Validate, AStaleRelationIsRefreshedAndMarkedToBeSaved) {
+    for (uint16_t n : {0, 1}) {
+        Add(kLogicSectionTable, n == 0 ? u"1DGA" : u"1DGB", n);
+        Last(kLogicSectionTable).SetU16(io::kLogicPhysicalAddress, 7);
+    }
+    doc.DiscardChanges();
+    ASSERT_TRUE(doc.Io().relations.empty());
+    EXPECT_EQ(Run(), std::vector<std::string>{"(^_^)"});
+    ASSERT_EQ(doc.Io().relations.size(), 1u);
+    EXPECT_EQ(doc.Io().relations, RelationsOf(doc.Io()));
+    EXPECT_EQ(doc.Io().relations[0].U16(2), 2);  // both logic sections
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.CanUndo());  // derived data: no undo step
+
+    doc.DiscardChanges();
+    EXPECT_EQ(Run(), std::vector<std::string>{"(^_^)"});
+    EXPECT_FALSE(doc.IsModified());
+}
+
 TEST_F(Validate, FaultsInOrder) {
     struct Case {
         const char* what;
