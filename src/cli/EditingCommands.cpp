@@ -49,7 +49,9 @@ int TakeFormValues(Context& c, PropertyForm& form) {
                 f->value = set.substr(label.size() + 1);
             }
         }
-        if (!form.LookUp(*f)) {
+        const bool looked = form.LookUp(*f);
+        Say(form.TakeSaid(), form.UI());
+        if (!looked) {
             c.err << "velkor-cli: \"" << label << "\" is not a name field\n";
             return 2;
         }
@@ -88,10 +90,13 @@ int TakeFormValues(Context& c, PropertyForm& form) {
         if (f->kind == FormField::Kind::Check || f->kind == FormField::Kind::List ||
             f->kind == FormField::Kind::Radio || f->live) {
             form.Edited(*f);
+            Say(form.TakeSaid(), form.UI());
         }
     }
     if (!sets.empty()) {
-        if (!form.Accept() || form.ValueRefused()) {
+        const bool accepted = form.Accept();
+        Say(form.TakeSaid(), form.UI());
+        if (!accepted || form.ValueRefused()) {
             c.err << "velkor-cli: a value was refused; the station is not saved\n";
             return kExitFailed;
         }

@@ -52,7 +52,7 @@ public:
           gate_(gate),
           tables_(context.tables) {
         SetLookUp([this](std::u16string_view text) {
-            MatchPairedLingsan(tables_, text, gate_.io, gate_.relay2, UI());
+            MatchPairedLingsan(tables_, text, gate_.io, gate_.relay2, Said());
         });
         Add(kRelay2, "车站号", FormField::Kind::Decimal).max = FormField::kU16;
         AddRecordFields(kRelay2);
@@ -70,7 +70,7 @@ public:
     bool LookUpField(FormField& field) override {
         if (&field == Find("名称", kRelay2)) {
             const std::u16string text = FromUtf8(field.value);
-            MatchIoRecord(tables_, text, gate_.relay2, UI());
+            MatchIoRecord(tables_, text, gate_.relay2, Said());
             ShowRecordNumbers(kRelay2, gate_.relay2);
             return true;
         }
@@ -99,10 +99,9 @@ private:
 // it where the user changed it.
 std::unique_ptr<PropertyForm> ButtonForm(CADButton& button, const FormContext& context) {
     auto form = std::make_unique<DevicePanelForm>("按钮属性", button, context.tables, context.ui);
-    Interaction& ui = context.ui;
     const IoTables& tables = context.tables;
-    form->SetLookUp([&button, &tables, &ui](std::u16string_view text) {
-        LookUpButtonName(tables, text, button.io, ui);
+    form->SetLookUp([&button, &tables, said = &form->Said()](std::u16string_view text) {
+        LookUpButtonName(tables, text, button.io, *said);
     });
     form->AddList("密码", {"无", "密码", "双密码"}, button.password);
     form->AddCheck("自复", button.selfReset);
@@ -168,7 +167,7 @@ public:
 
     bool LookUpField(FormField& field) override {
         if (&field != Find("名称")) return false;
-        LookUpStationBox(tables_, FromUtf8(field.value), box_, UI());
+        LookUpStationBox(tables_, FromUtf8(field.value), box_, Said());
         field.value = ToUtf8(box_.name);
         Find("ID")->value = FormatHexField(static_cast<uint16_t>(box_.id));
         return true;
@@ -186,9 +185,9 @@ std::unique_ptr<PropertyForm> DecorationLineForm(CADDeLine& line, Interaction& u
     form->AddNumber("宽度", line.width, [&line](int32_t w) { line.width = w; });
     form->AddColour("颜色", line.colour);
     auto ends = std::make_shared<std::array<Point, 2>>();
-    const auto accepts = [&ui](const std::string& text) {
+    const auto accepts = [said = &form->Said()](const std::string& text) {
         if (ParsePoint(text)) return true;
-        ui.Warning(kMsgBadPoint + text);
+        said->Warning(kMsgBadPoint + text);
         return false;
     };
     const char* labels[] = {"PT1", "PT2"};

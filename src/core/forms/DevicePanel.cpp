@@ -79,7 +79,7 @@ bool DevicePanelForm::LookUpField(FormField& field) {
     if (lookUp_) {
         lookUp_(FromUtf8(field.value));
     } else {
-        MatchIoRecord(tables_, FromUtf8(field.value), device_.io, UI());
+        MatchIoRecord(tables_, FromUtf8(field.value), device_.io, Said());
     }
     device_.PlaceLabel();
     // The numbers show the device again; the display-name group keeps what

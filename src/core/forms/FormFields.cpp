@@ -33,11 +33,11 @@ std::string FaultOf(const FormField& field, const NumberText& read, bool hex, ui
 }
 
 template <typename T>
-bool Take(const FormField& field, T& member, bool hex, Interaction& ui) {
+bool Take(const FormField& field, T& member, bool hex, Outcome& said) {
     constexpr uint32_t max = static_cast<T>(~T{0});
     const NumberText read = ReadField(field, hex, max);
     if (!read) {
-        ui.Warning(FaultOf(field, read, hex, max));
+        said.Warning(FaultOf(field, read, hex, max));
         return false;
     }
     member = static_cast<T>(read.value);
@@ -46,16 +46,16 @@ bool Take(const FormField& field, T& member, bool hex, Interaction& ui) {
 
 }  // namespace
 
-bool TakeHexField(const FormField& field, uint16_t& member, Interaction& ui) {
-    return Take(field, member, true, ui);
+bool TakeHexField(const FormField& field, uint16_t& member, Outcome& said) {
+    return Take(field, member, true, said);
 }
 
-bool TakeDecimalField(const FormField& field, uint16_t& member, Interaction& ui) {
-    return Take(field, member, false, ui);
+bool TakeDecimalField(const FormField& field, uint16_t& member, Outcome& said) {
+    return Take(field, member, false, said);
 }
 
-bool TakeDecimalField(const FormField& field, uint8_t& member, Interaction& ui) {
-    return Take(field, member, false, ui);
+bool TakeDecimalField(const FormField& field, uint8_t& member, Outcome& said) {
+    return Take(field, member, false, said);
 }
 
 std::optional<std::string> NumberFieldFault(const FormField& field) {

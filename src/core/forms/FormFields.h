@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/Interaction.h"
+#include "common/Outcome.h"
 
 namespace velkor {
 
@@ -26,9 +26,9 @@ struct FormField;
 // Any other text, and a number the member cannot hold, shows
 // "输入的十六进制数无效" or "输入的十进制数据无效" with the field and the text,
 // and leaves the member as it was. True when the member took the value.
-bool TakeHexField(const FormField& field, uint16_t& member, Interaction& ui);
-bool TakeDecimalField(const FormField& field, uint16_t& member, Interaction& ui);
-bool TakeDecimalField(const FormField& field, uint8_t& member, Interaction& ui);
+bool TakeHexField(const FormField& field, uint16_t& member, Outcome& said);
+bool TakeDecimalField(const FormField& field, uint16_t& member, Outcome& said);
+bool TakeDecimalField(const FormField& field, uint8_t& member, Outcome& said);
 // The refusal a number field's text would get, said as above with the
 // field's own limit (FormField::max); nothing when the text is a number the
 // field takes.

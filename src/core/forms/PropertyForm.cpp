@@ -30,14 +30,14 @@ FormField& PropertyForm::Add(std::string group, std::string label, FormField::Ki
 
 bool PropertyForm::NameFits(const FormField& field) {
     if (const std::string problem = StoredTextProblem(field.value); !problem.empty()) {
-        ui_.Warning("“" + field.label + "”" + problem + "：" + field.value);
+        said_.Warning("“" + field.label + "”" + problem + "：" + field.value);
         return false;
     }
     if (ToGbk(FromUtf8(field.value)).size() < IORecord::kNameBytes) return true;
     std::string message = kMsgNameTooLong;
     message.replace(message.find("%s"), 2, field.label);
     message.replace(message.find("%s"), 2, field.value);
-    ui_.Warning(message);
+    said_.Warning(message);
     return false;
 }
 
@@ -89,7 +89,7 @@ void PropertyForm::AddColour(const std::string& label, Color& colour) {
         f, [&colour](const FormField& field) { colour = *ParseColourField(field.value); },
         [this](const FormField& field) {
             if (ParseColourField(field.value)) return true;
-            ui_.Warning(kMsgBadColour + field.label + " " + field.value);
+            said_.Warning(kMsgBadColour + field.label + " " + field.value);
             return false;
         });
 }
@@ -250,15 +250,15 @@ void PropertyForm::TakeRecordNumbers(const std::string& group, IORecord& rec) {
 }
 
 void PropertyForm::TakeHex(const FormField& field, uint16_t& member) {
-    if (!TakeHexField(field, member, ui_)) refused_ = true;
+    if (!TakeHexField(field, member, said_)) refused_ = true;
 }
 
 void PropertyForm::TakeDecimal(const FormField& field, uint16_t& member) {
-    if (!TakeDecimalField(field, member, ui_)) refused_ = true;
+    if (!TakeDecimalField(field, member, said_)) refused_ = true;
 }
 
 void PropertyForm::TakeDecimal(const FormField& field, uint8_t& member) {
-    if (!TakeDecimalField(field, member, ui_)) refused_ = true;
+    if (!TakeDecimalField(field, member, said_)) refused_ = true;
 }
 
 void PropertyForm::RememberOpening() {
@@ -278,7 +278,7 @@ bool PropertyForm::Accept() {
         if (f.max == 0) continue;
         if (opening_ && opening_->size() == fields_.size() && (*opening_)[i] == f.value) continue;
         if (const auto fault = NumberFieldFault(f)) {
-            ui_.Warning(*fault);
+            said_.Warning(*fault);
             refusedField_ = i;
             return false;
         }

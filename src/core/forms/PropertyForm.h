@@ -6,10 +6,12 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/Color.h"
 #include "common/Interaction.h"
+#include "common/Outcome.h"
 #include "document/DocumentEdit.h"
 
 namespace velkor {
@@ -73,6 +75,12 @@ public:
     // The note the dialog shows below its fields, if any.
     const std::string& Note() const { return note_; }
     std::vector<FormField>& Fields() { return fields_; }
+    // What the form has said (a refused value, a name found nowhere),
+    // which the dialog or velkor-cli shows; TakeSaid empties it.
+    Outcome& Said() { return said_; }
+    Outcome TakeSaid() { return std::exchange(said_, Outcome()); }
+    // Where the form asks its questions, and its front end says what it said.
+    Interaction& UI() { return ui_; }
     const std::vector<FormField>& Fields() const { return fields_; }
     // The field of that label (in that group, when given); nullptr if none.
     FormField* Find(std::string_view label, std::string_view group = {});
@@ -200,7 +208,6 @@ protected:
     void TakeHex(const FormField& field, uint16_t& member);
     void TakeDecimal(const FormField& field, uint16_t& member);
     void TakeDecimal(const FormField& field, uint8_t& member);
-    Interaction& UI() { return ui_; }
     void SetNote(std::string note) { note_ = std::move(note); }
     // Whether every bound field can be taken over (the user is told which
     // one cannot), and the takeover itself.
@@ -223,6 +230,7 @@ private:
     std::string title_;
     std::string note_;
     Interaction& ui_;
+    Outcome said_;
     std::vector<FormField> fields_;
     std::vector<Bound> bound_;
     std::function<void()> after_;

@@ -36,43 +36,43 @@ bool Match(const IoTables& t, std::u16string_view text, IORecord& rec, CADSignal
 }
 }  // namespace
 
-bool MatchIoRecord(const IoTables& t, std::u16string_view text, IORecord& rec, Interaction& ui,
+bool MatchIoRecord(const IoTables& t, std::u16string_view text, IORecord& rec, Outcome& said,
                    CADSignal* signal) {
     if (Match(t, text, rec, signal)) return true;
-    ui.Warning(kMsgNoMatchingDevice);
+    said.Warning(kMsgNoMatchingDevice);
     return false;
 }
 
-bool MatchNamedRecord(const IoTables& t, std::u16string_view text, IORecord& rec, Interaction& ui) {
+bool MatchNamedRecord(const IoTables& t, std::u16string_view text, IORecord& rec, Outcome& said) {
     if (Match(t, text, rec, nullptr)) return true;
     std::string msg = kMsgNoMatchingName;
     msg.replace(msg.find("%s"), 2, ToUtf8(text));
-    ui.Warning(msg);
+    said.Warning(msg);
     return false;
 }
 
 bool MatchThreeWayLogicSections(const IoTables& t, std::u16string_view text, CADThreeSwitch& sw,
-                                int perSwitch, Interaction& ui) {
-    bool ok = MatchIoRecord(t, text, sw.io, ui);
+                                int perSwitch, Outcome& said) {
+    bool ok = MatchIoRecord(t, text, sw.io, said);
     for (int k = 0; k < std::clamp(perSwitch, 0, 4); ++k) {
         const std::u16string name = std::u16string(text) + u"_" + char16_t(u'A' + k);
-        ok = MatchNamedRecord(t, name, sw.logic[static_cast<size_t>(k)], ui) && ok;
+        ok = MatchNamedRecord(t, name, sw.logic[static_cast<size_t>(k)], said) && ok;
     }
     return ok;
 }
 
 bool MatchTwoWaySwitchRecords(const IoTables& t, std::u16string_view text, RailSwitch& sw,
-                              int perSwitch, Interaction& ui) {
+                              int perSwitch, Outcome& said) {
     bool ok = true;
     for (int k = 0; k < std::clamp(perSwitch, 0, 4); ++k) {
         IORecord& rec = sw.logic[static_cast<size_t>(k)];
-        ok = MatchNamedRecord(t, rec.Name(), rec, ui) && ok;
+        ok = MatchNamedRecord(t, rec.Name(), rec, said) && ok;
     }
-    return MatchNamedRecord(t, text, sw.switchSection, ui) && ok;
+    return MatchNamedRecord(t, text, sw.switchSection, said) && ok;
 }
 
 bool MatchPairedLingsan(const IoTables& t, std::u16string_view text, IORecord& first,
-                        IORecord& second, Interaction& ui) {
+                        IORecord& second, Outcome& said) {
     std::vector<const Row*> found;
     for (const Row& row : t.Table(kLingsanTable)) {
         const std::u16string name = row.Name();
@@ -93,12 +93,11 @@ bool MatchPairedLingsan(const IoTables& t, std::u16string_view text, IORecord& f
     for (IORecord* r : {&first, &second}) {
         r->Reset();
     }
-    ui.Warning(kMsgNoMatchingDevice);
+    said.Warning(kMsgNoMatchingDevice);
     return false;
 }
 
-bool LookUpStationBox(const IoTables& t, std::u16string_view text, CADStation& box,
-                      Interaction& ui) {
+bool LookUpStationBox(const IoTables& t, std::u16string_view text, CADStation& box, Outcome& said) {
     const auto& rows = t.Table(kStationTable);
     for (size_t i = 0; i < rows.size(); ++i) {
         const std::u16string name = rows[i].Text(io::kStationName, io::kStationNameBytes);
@@ -108,11 +107,11 @@ bool LookUpStationBox(const IoTables& t, std::u16string_view text, CADStation& b
         box.id = rows[i].U16(io::kStation);
         return true;
     }
-    ui.Warning(kMsgNoMatchingStation);
+    said.Warning(kMsgNoMatchingStation);
     return false;
 }
 
-bool LookUpButtonName(const IoTables& t, std::u16string_view text, IORecord& rec, Interaction& ui) {
+bool LookUpButtonName(const IoTables& t, std::u16string_view text, IORecord& rec, Outcome& said) {
     if (const Row* row = t.FindByName(text)) {
         rec.SetName(text);
         TakeNumbers(*row, rec);
@@ -124,7 +123,7 @@ bool LookUpButtonName(const IoTables& t, std::u16string_view text, IORecord& rec
         rec = candidate;
         return true;
     }
-    ui.Warning(kMsgButtonNameMismatch);
+    said.Warning(kMsgButtonNameMismatch);
     return false;
 }
 

@@ -110,11 +110,11 @@ bool SectionForm::LookUpField(FormField& field) {
     const std::u16string text = FromUtf8(field.value);
     const bool follows = F(kDisplayGroup, "显示名称是否与IO名称一致").Checked();
     if (&field == &F(kDevice, "名称")) {
-        MatchIoRecord(tables_, text, section_.io, UI());
+        MatchIoRecord(tables_, text, section_.io, Said());
         ShowRecord(kDevice, section_.io);
         if (follows && !hasLogic_) F(kDisplayGroup, "显示名称").value = ToUtf8(section_.io.Name());
     } else if (&field == &F(kLogic, "名称")) {
-        MatchIoRecord(tables_, text, section_.logic, UI());
+        MatchIoRecord(tables_, text, section_.logic, Said());
         ShowRecord(kLogic, section_.logic);
         if (follows && hasLogic_) {
             F(kDisplayGroup, "显示名称").value = ToUtf8(section_.logic.Name());
@@ -127,7 +127,7 @@ bool SectionForm::LookUpField(FormField& field) {
         F(kStations, "下行车站号").value = FormatHexField(section_.downStation);
     } else if (&field == &F(kGate, "防淹门名称")) {
         IORecord first, second;
-        const bool found = MatchPairedLingsan(tables_, text, first, second, UI());
+        const bool found = MatchPairedLingsan(tables_, text, first, second, Said());
         section_.floodGate1 = found ? static_cast<uint8_t>(first.address & 0xFF) : 255;
         section_.floodGate2 = found ? static_cast<uint8_t>(second.address & 0xFF) : 255;
         F(kGate, "防淹门ID1").value = FormatDecimalField(section_.floodGate1);

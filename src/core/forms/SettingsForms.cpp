@@ -81,13 +81,13 @@ bool GlobalSettingsForm::Confirm() {
         if (value) {
             n.member(s) = *value;
         } else if (f.enabled) {
-            UI().Warning(std::string("输入的整数无效：") + n.refusalName + " “" + f.value +
-                         "”不是整数");
+            Said().Warning(std::string("输入的整数无效：") + n.refusalName + " “" + f.value +
+                           "”不是整数");
             return false;
         }
     }
     if (const auto refusal = ValidateGlobalSettings(s)) {
-        UI().Warning(*refusal);
+        Said().Warning(*refusal);
         return false;
     }
     values_ = s;
@@ -113,7 +113,7 @@ std::optional<DataVersion> DataVersionForm::Typed(bool tell) {
     for (size_t i = 0; i < 4; ++i) {
         const FormField& f = *Find(kVersionBytes[i]);
         if (tell) {
-            if (!TakeDecimalField(f, bytes[i], UI())) return std::nullopt;
+            if (!TakeDecimalField(f, bytes[i], Said())) return std::nullopt;
             continue;
         }
         const std::optional<int32_t> v = WholeInteger(f.value);

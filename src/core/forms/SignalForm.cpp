@@ -91,7 +91,7 @@ bool SignalForm::LookUpField(FormField& field) {
     if (&field != &F(kDevice, "IO名称")) return false;
     CADSignal& s = signal_;
     const std::u16string text = Text(field);
-    MatchIoRecord(context_.tables, text, s.io, UI(), &s);
+    MatchIoRecord(context_.tables, text, s.io, Said(), &s);
     ShowRecordNumbers(kDevice, s.io);
     F(kSignal, "按钮号2").value = FormatHexField(s.button2);
     if (F(kDisplayGroup, kFollows).Checked()) {

@@ -62,7 +62,6 @@ void SwitchForm::Edited(FormField& field) {
 
 bool SwitchForm::LookUpField(FormField& field) {
     RailSwitch& sw = sw_;
-    Interaction& ui = UI();
     const std::u16string text = Text(field);
     // The logic records' names first, as the two-way match reads them.
     if (context_.hasLogicSections) {
@@ -71,17 +70,17 @@ bool SwitchForm::LookUpField(FormField& field) {
     if (&field == &F(kSwitchSection, "名称")) {
         if (context_.hasLogicSections) {
             MatchTwoWaySwitchRecords(context_.tables, text, sw, context_.logicSectionsPerSwitch,
-                                     ui);
+                                     Said());
         } else {
-            MatchIoRecord(context_.tables, text, sw.switchSection, ui);
+            MatchIoRecord(context_.tables, text, sw.switchSection, Said());
         }
     } else if (&field == &F(kFront, "名称")) {
-        MatchIoRecord(context_.tables, text, sw.frontSwitch, ui);
+        MatchIoRecord(context_.tables, text, sw.frontSwitch, Said());
     } else if (&field == &F(kLogicGroups[0], "名称") || &field == &F(kLogicGroups[1], "名称")) {
         MatchIoRecord(context_.tables, text,
-                      sw.logic[&field == &F(kLogicGroups[0], "名称") ? 0 : 1], ui);
+                      sw.logic[&field == &F(kLogicGroups[0], "名称") ? 0 : 1], Said());
     } else if (&field == &F(kDevice, "IO名称")) {
-        MatchIoRecord(context_.tables, text, sw.io, ui);
+        MatchIoRecord(context_.tables, text, sw.io, Said());
         if (F(kDisplayGroup, kFollows).Checked()) {
             F(kDisplayGroup, "显示名称").value = ToUtf8(sw.io.Name());
         }
@@ -154,16 +153,16 @@ bool ThreeSwitchForm::LookUpField(FormField& field) {
     CADThreeSwitch& sw = sw_;
     const std::u16string text = Text(field);
     if (&field == &F(kSwitchSection, "名称")) {
-        MatchIoRecord(context_.tables, text, sw.switchSection, UI());
+        MatchIoRecord(context_.tables, text, sw.switchSection, Said());
     } else if (&field == &F(kDevice, "名称")) {
         if (context_.hasLogicSections) {
             MatchThreeWayLogicSections(context_.tables, text, sw, context_.logicSectionsPerSwitch,
-                                       UI());
+                                       Said());
         } else {
-            MatchIoRecord(context_.tables, text, sw.io, UI());
+            MatchIoRecord(context_.tables, text, sw.io, Said());
         }
     } else if (&field == &F(kFront, "名称")) {
-        MatchIoRecord(context_.tables, text, sw.frontSwitch, UI());
+        MatchIoRecord(context_.tables, text, sw.frontSwitch, Said());
     } else {
         return false;
     }

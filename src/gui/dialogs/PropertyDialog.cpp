@@ -206,6 +206,7 @@ bool PropertyDialog::eventFilter(QObject* watched, QEvent* event) {
             if (widgets_[i] != watched) continue;
             Store();
             const bool looked = form_.LookUp(form_.Fields()[i]);
+            Say(form_.TakeSaid(), form_.UI());
             Load();
             if (looked) emit DeviceChanged();
             return true;
@@ -217,13 +218,16 @@ bool PropertyDialog::eventFilter(QObject* watched, QEvent* event) {
 void PropertyDialog::RunRules(size_t index) {
     Store();
     form_.Edited(form_.Fields()[index]);
+    Say(form_.TakeSaid(), form_.UI());
     Load();
     emit DeviceChanged();
 }
 
 void PropertyDialog::accept() {
     Store();
-    if (!form_.Accept()) {
+    const bool accepted = form_.Accept();
+    Say(form_.TakeSaid(), form_.UI());
+    if (!accepted) {
         // The refused number is selected for typing it again.
         if (const auto refused = form_.RefusedField(); refused && *refused < widgets_.size()) {
             QWidget* w = widgets_[*refused];

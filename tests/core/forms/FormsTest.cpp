@@ -12,6 +12,7 @@
 #include "forms/RecordLookups.h"
 #include "forms/SectionForm.h"
 #include "support/RecordingPainter.h"
+#include "support/Said.h"
 #include "support/ScriptedInteraction.h"
 #include "support/StationFixture.h"
 #include "tables/IoTables.h"
@@ -23,6 +24,7 @@ namespace {
 using testing::FixedTextMetrics;
 using testing::MeasuredBy;
 using testing::ScriptedInteraction;
+using testing::Warnings;
 
 TEST(FormFields, HexFieldsShowAndTakeOverAsTheDialogsDo) {
     EXPECT_EQ(FormatHexField(0x12), "0X0012");
@@ -39,13 +41,13 @@ TEST(FormFields, HexFieldsShowAndTakeOverAsTheDialogsDo) {
           Case{"12G", 0x0777, "“12G”不是十六进制数"}, Case{"12x", 0x0777, "“12x”不是十六进制数"},
           Case{"10000", 0x0777, "“10000”超过 0XFFFF"}}) {
         SCOPED_TRACE(c.text);
-        ScriptedInteraction ui;
+        Outcome said;
         uint16_t member = 0x0777;
         const FormField field{"继电器2信息", "地址号", FormField::Kind::Hex, {}, c.text};
-        EXPECT_EQ(TakeHexField(field, member, ui), c.refusal == nullptr);
+        EXPECT_EQ(TakeHexField(field, member, said), c.refusal == nullptr);
         EXPECT_EQ(member, c.stored);
         EXPECT_EQ(
-            ui.Messages("warning"),
+            Warnings(said),
             c.refusal
                 ? std::vector<std::string>{std::string(
                                                "输入的十六进制数无效：继电器2信息 › 地址号 ") +
@@ -53,16 +55,16 @@ TEST(FormFields, HexFieldsShowAndTakeOverAsTheDialogsDo) {
                 : std::vector<std::string>{});
     }
     // A decimal field is refused past its member's width, never wrapped.
-    ScriptedInteraction ui;
+    Outcome said;
     uint8_t gate = 9;
     FormField field{"", "防淹门ID1", FormField::Kind::Decimal, {}, "300"};
-    EXPECT_FALSE(TakeDecimalField(field, gate, ui));
+    EXPECT_FALSE(TakeDecimalField(field, gate, said));
     field.value = "3a";
-    EXPECT_FALSE(TakeDecimalField(field, gate, ui));
+    EXPECT_FALSE(TakeDecimalField(field, gate, said));
     field.value = "255";
-    EXPECT_TRUE(TakeDecimalField(field, gate, ui));
+    EXPECT_TRUE(TakeDecimalField(field, gate, said));
     EXPECT_EQ(gate, 255);
-    EXPECT_EQ(ui.Messages("warning"),
+    EXPECT_EQ(Warnings(said),
               (std::vector<std::string>{"输入的十进制数据无效：防淹门ID1 “300”超过 255",
                                         "输入的十进制数据无效：防淹门ID1 “3a”不是十进制数"}));
 }
@@ -148,7 +150,7 @@ TEST_F(Panel, ALookUpChangesTheDeviceAtOnceAndStaysWithoutConfirm) {
 
     Value("名称") = "NONE";
     form.LookUp(*form.Find("名称"));
-    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"IO表中没有名称匹配的设备"});
+    EXPECT_EQ(Warnings(form.Said()), std::vector<std::string>{"IO表中没有名称匹配的设备"});
     EXPECT_EQ(light.io.address, IORecord::kUnset);
 }
 
@@ -168,7 +170,7 @@ TEST_F(Panel, ConfirmTakesTheFieldsOverAndKeepsARefusedNumber) {
     Value("背景2") = "#00FF00";
     ASSERT_TRUE(form.Confirm());
     EXPECT_EQ(
-        ui.Messages("warning"),
+        Warnings(form.Said()),
         std::vector<std::string>{"输入的十六进制数无效：设备信息 › 地址号 “12G”不是十六进制数"});
     EXPECT_EQ(light.io.address, 0x40);  // refused: as it was
     EXPECT_EQ(light.io.word, 0x001A);
@@ -196,7 +198,7 @@ TEST_F(Panel, ALongNameOrABadColourIsRefusedBeforeAnythingIsTakenOver) {
         fresh.Find("车站号")->value = "9";
         fresh.Find(c.field)->value = c.value;
         EXPECT_FALSE(fresh.Confirm());
-        EXPECT_EQ(told.Messages("warning"), std::vector<std::string>{c.message});
+        EXPECT_EQ(Warnings(fresh.Said()), std::vector<std::string>{c.message});
         EXPECT_EQ(light.io.station, 0);
     }
     // Fifteen bytes fit.
@@ -529,7 +531,7 @@ TEST_F(SmallDialogs, ButtonAndStationNamesFindTheirCodes) {
     EXPECT_EQ(form->Find("密码")->value, "双密码");
     form->Find("名称")->value = "XYZ";
     form->LookUp(*form->Find("名称"));
-    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{kMsgButtonNameMismatch});
+    EXPECT_EQ(Warnings(form->Said()), std::vector<std::string>{kMsgButtonNameMismatch});
 
     auto& box = dynamic_cast<CADStation&>(*PlaceObject(doc, {17, {300, 10}, {300, 10}}));
     auto station = MakePropertyForm(box, doc);
@@ -547,7 +549,7 @@ TEST_F(SmallDialogs, ABadPointIsRefusedBeforeAnythingIsTakenOver) {
     form->Find("宽度")->value = "7";
     form->Find("PT1")->value = "10;10";
     EXPECT_FALSE(form->Confirm());
-    EXPECT_EQ(ui.Messages("warning").size(), 1u);
+    EXPECT_EQ(Warnings(form->Said()).size(), 1u);
     EXPECT_EQ(line.width, 3);
 }
 

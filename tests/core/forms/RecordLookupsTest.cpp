@@ -5,12 +5,12 @@
 #include "devices/Composites.h"
 #include "devices/RailSwitch.h"
 #include "forms/RecordLookups.h"
-#include "support/ScriptedInteraction.h"
+#include "support/Said.h"
 
 namespace velkor {
 namespace {
 
-using testing::ScriptedInteraction;
+using testing::Warnings;
 
 IoTables Tables() {
     IoTables t;
@@ -43,20 +43,20 @@ IoTables Tables() {
 
 TEST(NameMatching, IoRecordsAndSecondButtons) {
     const IoTables t = Tables();
-    ScriptedInteraction ui;
+    Outcome said;
     CADSignal signal(9);
     signal.usageKind = 2;
-    EXPECT_TRUE(MatchIoRecord(t, u"X1", signal.io, ui, &signal));
+    EXPECT_TRUE(MatchIoRecord(t, u"X1", signal.io, said, &signal));
     EXPECT_EQ(signal.io.address, 5);
     EXPECT_EQ(signal.button2, 0x8510);  // 0x0510 with the top bit
 
     IORecord rec;
     rec.address = 3;
-    EXPECT_FALSE(MatchIoRecord(t, u"X9", rec, ui));
+    EXPECT_FALSE(MatchIoRecord(t, u"X9", rec, said));
     EXPECT_EQ(rec.address, 0xFFFF);
-    EXPECT_FALSE(MatchNamedRecord(t, u"X9", rec, ui));
-    EXPECT_EQ(ui.Messages("warning"), (std::vector<std::string>{"IO表中没有名称匹配的设备",
-                                                                "IO表中没有名称 X9 匹配的设备"}));
+    EXPECT_FALSE(MatchNamedRecord(t, u"X9", rec, said));
+    EXPECT_EQ(Warnings(said), (std::vector<std::string>{"IO表中没有名称匹配的设备",
+                                                        "IO表中没有名称 X9 匹配的设备"}));
 }
 
 TEST(NameMatching, SwitchLogicSections) {
@@ -67,17 +67,17 @@ TEST(NameMatching, SwitchLogicSections) {
         AssignAddresses(kSectionTable, r, static_cast<uint16_t>(t.Table(kSectionTable).size()));
         t.Append(kSectionTable, r);
     }
-    ScriptedInteraction ui;
+    Outcome said;
     CADThreeSwitch three(30);
-    EXPECT_TRUE(MatchThreeWayLogicSections(t, u"21", three, 2, ui));
+    EXPECT_TRUE(MatchThreeWayLogicSections(t, u"21", three, 2, said));
     EXPECT_EQ(three.logic[1].Name(), u"21_B");
     EXPECT_EQ(three.logic[1].address, 3);
-    EXPECT_FALSE(MatchThreeWayLogicSections(t, u"21", three, 3, ui));  // no 21_C
-    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"IO表中没有名称 21_C 匹配的设备"});
+    EXPECT_FALSE(MatchThreeWayLogicSections(t, u"21", three, 3, said));  // no 21_C
+    EXPECT_EQ(Warnings(said), std::vector<std::string>{"IO表中没有名称 21_C 匹配的设备"});
 
     RailSwitch two(1);
     two.logic[0].SetName(u"7DG-1");
-    EXPECT_TRUE(MatchTwoWaySwitchRecords(t, u"7DG", two, 1, ui));
+    EXPECT_TRUE(MatchTwoWaySwitchRecords(t, u"7DG", two, 1, said));
     EXPECT_EQ(two.switchSection.Name(), u"7DG");
     EXPECT_EQ(two.switchSection.address, 4);
     EXPECT_EQ(two.logic[0].address, 5);
@@ -85,13 +85,13 @@ TEST(NameMatching, SwitchLogicSections) {
 
 TEST(NameMatching, PairedMiscellaneousRowsAndStations) {
     const IoTables t = Tables();
-    ScriptedInteraction ui;
+    Outcome said;
     IORecord a, b;
-    EXPECT_TRUE(MatchPairedLingsan(t, u"FMG", a, b, ui));
+    EXPECT_TRUE(MatchPairedLingsan(t, u"FMG", a, b, said));
     EXPECT_EQ(a.Name(), u"FMG_1");
     EXPECT_EQ(b.Name(), u"FMG-2");
     EXPECT_EQ(b.address, 1);
-    EXPECT_FALSE(MatchPairedLingsan(t, u"FMGX", a, b, ui));  // one row only
+    EXPECT_FALSE(MatchPairedLingsan(t, u"FMGX", a, b, said));  // one row only
     EXPECT_EQ(a.Name(), u"");
     EXPECT_EQ(b.address, 0xFFFF);
     EXPECT_EQ(MatchStation(t, u"东站"), 12);
@@ -100,26 +100,26 @@ TEST(NameMatching, PairedMiscellaneousRowsAndStations) {
 
 TEST(NameMatching, StationBoxesAndButtons) {
     const IoTables t = Tables();
-    ScriptedInteraction ui;
+    Outcome said;
     CADStation box;
-    EXPECT_TRUE(LookUpStationBox(t, u"东站", box, ui));
+    EXPECT_TRUE(LookUpStationBox(t, u"东站", box, said));
     EXPECT_EQ(box.name, u"东站");
     EXPECT_EQ(box.stationRow, 1);
     EXPECT_EQ(box.id, 12);
-    EXPECT_FALSE(LookUpStationBox(t, u"西站", box, ui));
+    EXPECT_FALSE(LookUpStationBox(t, u"西站", box, said));
     EXPECT_EQ(box.name, u"东站");
 
     IORecord button;
-    EXPECT_TRUE(LookUpButtonName(t, u"X1", button, ui));  // an input-table row first
+    EXPECT_TRUE(LookUpButtonName(t, u"X1", button, said));  // an input-table row first
     EXPECT_EQ(button.address, 5);
-    EXPECT_TRUE(LookUpButtonName(t, u"闭塞", button, ui));
+    EXPECT_TRUE(LookUpButtonName(t, u"闭塞", button, said));
     EXPECT_EQ(button.Name(), u"闭塞");
     EXPECT_EQ(button.button, 0x0E43);
     EXPECT_EQ(button.address, 0xFFFF);
-    EXPECT_FALSE(LookUpButtonName(t, u"XYZ", button, ui));
+    EXPECT_FALSE(LookUpButtonName(t, u"XYZ", button, said));
     EXPECT_EQ(button.Name(), u"闭塞");
-    EXPECT_EQ(ui.Messages("warning"), (std::vector<std::string>{"车站信息表中没有名称匹配的车站",
-                                                                "按钮名称不匹配，请检查按钮名"}));
+    EXPECT_EQ(Warnings(said), (std::vector<std::string>{"车站信息表中没有名称匹配的车站",
+                                                        "按钮名称不匹配，请检查按钮名"}));
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "forms/SettingsForms.h"
+#include "support/Said.h"
 #include "support/ScriptedInteraction.h"
 
 namespace velkor {
 namespace {
 
 using testing::ScriptedInteraction;
+using testing::Warnings;
 
 // A number of the settings is taken whole or refused with its field before
 // anything is taken; the per-switch count is then checked for its range.
@@ -37,11 +39,11 @@ TEST(GlobalSettingsForm, NumbersAreTakenWholeOrRefusedWithTheirField) {
         const bool accepted = form.Accept();
         EXPECT_EQ(accepted, c.refusal == nullptr);
         if (c.refusal) {
-            EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{c.refusal});
+            EXPECT_EQ(Warnings(form.Said()), std::vector<std::string>{c.refusal});
             // Nothing of the typed values was taken.
             EXPECT_EQ(form.Values().stationName, GlobalSettings{}.stationName);
         } else {
-            EXPECT_TRUE(ui.Messages("warning").empty());
+            EXPECT_TRUE(Warnings(form.Said()).empty());
             EXPECT_EQ(form.Values().stationName, u"东站");
         }
     }
@@ -86,8 +88,8 @@ TEST(DataVersionForm, TheTextFollowsTheBytesAndABadByteIsRefused) {
     form.Edited(low);
     EXPECT_EQ(text.value, "V  1.  2.200, Build号： 45.");
     EXPECT_FALSE(form.Accept());
-    ASSERT_EQ(ui.Messages("warning").size(), 1u);
-    EXPECT_NE(ui.Messages("warning")[0].find("低位"), std::string::npos);
+    ASSERT_EQ(Warnings(form.Said()).size(), 1u);
+    EXPECT_NE(Warnings(form.Said())[0].find("低位"), std::string::npos);
     EXPECT_EQ(form.Version(), (DataVersion{1, 2, 3, 45}));
     low.value = "9";
     ASSERT_TRUE(form.Accept());

@@ -12,6 +12,7 @@
 #include "forms/PropertyForm.h"
 #include "iotables/TableEditing.h"
 #include "support/RecordingPainter.h"
+#include "support/Said.h"
 #include "support/ScriptedInteraction.h"
 #include "support/StationFixture.h"
 
@@ -20,6 +21,7 @@ using velkor::testing::Fixture;
 namespace {
 
 using testing::ScriptedInteraction;
+using testing::Warnings;
 
 // A new station with a few named rows, and the forms of placed devices.
 class TrackDialogs : public ::testing::Test {
@@ -133,7 +135,7 @@ TEST_F(TrackDialogs, SwitchLookUpsChangeTheSwitchAtOnce) {
     // Failed: the message names the name and the numbers are unset.
     Set(*form, "名称", "有岔区段") = "XX";
     form->LookUp(*form->Find("名称", "有岔区段"));
-    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{"IO表中没有名称 XX 匹配的设备"});
+    EXPECT_EQ(Warnings(form->Said()), std::vector<std::string>{"IO表中没有名称 XX 匹配的设备"});
     EXPECT_EQ(sw.switchSection.address, 0xFFFF);
     EXPECT_EQ(Set(*form, "名称", "有岔区段"), "XX");
     // "取消": the form is dropped; the looked-up numbers stay.
@@ -310,7 +312,7 @@ TEST_F(SignalDialog, ConfirmKeepsARefusedNumberAndTakesTheRest) {
     Set(*form, "Btn2地址号") = "0x1a";
     ASSERT_TRUE(form->Confirm());
     EXPECT_EQ(
-        ui.Messages("warning"),
+        Warnings(form->Said()),
         std::vector<std::string>{"输入的十六进制数无效：设备信息 › 地址号 “12G”不是十六进制数"});
     EXPECT_EQ(signal.io.address, 0x10);
     EXPECT_EQ(signal.io.button, 0x12);
@@ -348,7 +350,7 @@ TEST_F(SignalDialog, AcceptRefusesABadNumberBeforeTakingAnything) {
         Set(*form, "保护区段类型数") = "3";
         Set(*form, c.label, c.group) = c.typed;
         EXPECT_FALSE(form->Accept());
-        EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{c.refusal});
+        EXPECT_EQ(Warnings(form->TakeSaid()), std::vector<std::string>{c.refusal});
         EXPECT_EQ(SnapshotObject(signal, false), before);
         ASSERT_TRUE(form->RefusedField());
         EXPECT_EQ(&form->Fields()[*form->RefusedField()], form->Find(c.label, c.group));
@@ -356,7 +358,7 @@ TEST_F(SignalDialog, AcceptRefusesABadNumberBeforeTakingAnything) {
         Set(*form, c.label, c.group) = "5";
         ui.log.clear();
         EXPECT_TRUE(form->Accept());
-        EXPECT_TRUE(ui.Messages("warning").empty());
+        EXPECT_TRUE(Warnings(form->Said()).empty());
         EXPECT_EQ(signal.io.word, 0x7);
         EXPECT_EQ(signal.overlapTypes, 3);
     }
