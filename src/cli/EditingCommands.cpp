@@ -260,6 +260,7 @@ int CmdTableImport(Context& c) {
         return 1;
     }
     StoreInputTable(*doc, table->index, grid.Records());
+    Say(grid.TakeSaid(), ui);
     return c.SaveIfAsked(*doc);
 }
 
@@ -279,7 +280,10 @@ int CmdCombine(Context& c) {
     for (size_t r = 0; r < texts.size(); ++r) {
         grid.Append();
         for (size_t col = 0; col < 3 && col < texts[r].size(); ++col) {
-            if (!grid.Edit(r, col, texts[r][col])) return 1;
+            if (const Status edited = grid.Edit(r, col, texts[r][col]); !edited) {
+                ui.Warning(edited.Message());
+                return 1;
+            }
         }
     }
     size_t failed = 0;

@@ -21,6 +21,7 @@ public:
         // are not all in place yet: it has happened, and the next open of
         // the station (or `velkor-cli recover`) puts the rest in place.
         kRecorded,
+        kRefused,  // a value typed by the user that its place does not take
     };
 
     Status() = default;  // ok
@@ -31,6 +32,7 @@ public:
     static Status IoError(std::string message) { return {Code::kIoError, std::move(message)}; }
     static Status Changed(std::string message) { return {Code::kChanged, std::move(message)}; }
     static Status Recorded(std::string message) { return {Code::kRecorded, std::move(message)}; }
+    static Status Refused(std::string message) { return {Code::kRefused, std::move(message)}; }
 
     bool IsOk() const { return code_ == Code::kOk; }
     explicit operator bool() const { return IsOk(); }

@@ -10,13 +10,6 @@ namespace velkor {
 
 namespace {
 
-// Collects what the grid tells the user, to report it with the sheet cell.
-class Collecting : public SilentInteraction {
-public:
-    void Warning(const std::string& text) override { last = text; }
-    std::string last;
-};
-
 std::string Trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
@@ -219,7 +212,6 @@ Status TakeTextTable(const TextTable& table, TableGrid& grid) {
                                    "”，而不是“" + found + "”");
         }
     }
-    Collecting ui;
     const size_t rows = table.size() - 1;
     // More rows than addresses would number the rest from 0 again.
     if (desc.table.IsInput() && rows > io::kMaxRows) {
@@ -252,7 +244,8 @@ Status TakeTextTable(const TextTable& table, TableGrid& grid) {
                 return Status::Damaged(where() + refused);
             if (std::string refused = grid.NumberRefusal(r, c, value); !refused.empty())
                 return Status::Damaged(where() + refused);
-            if (!grid.Edit(r, c, value, ui)) return Status::Damaged(where() + ui.last);
+            if (const Status edited = grid.Edit(r, c, value); !edited)
+                return Status::Damaged(where() + edited.Message());
         }
     }
     return {};

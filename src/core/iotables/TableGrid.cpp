@@ -176,7 +176,7 @@ void TableGrid::FromRecord(const Row& record, GridRow& row) const {
     }
 }
 
-Row TableGrid::ToRecord(const GridRow& row, bool report) const {
+Row TableGrid::ToRecord(const GridRow& row, bool report) {
     Row record = row.record;
     for (size_t i = 0; i < desc_.columns.size(); ++i) {
         const GridColumn& c = desc_.columns[i];
@@ -194,7 +194,7 @@ Row TableGrid::ToRecord(const GridRow& row, bool report) const {
                 if (const auto v = ParseDecimalField(text)) {
                     record.SetU16(f.offset, *v);
                 } else if (report) {
-                    ui_.Warning(kMsgBadGridDecimal);
+                    said_.Warning(kMsgBadGridDecimal);
                 }
                 break;
             case Kind::SignalType:
@@ -211,7 +211,7 @@ Row TableGrid::ToRecord(const GridRow& row, bool report) const {
                 if (const auto v = ParseHexField(text)) {
                     record.SetU16(f.offset, *v);
                 } else if (report) {
-                    ui_.Warning(kMsgBadHex);
+                    said_.Warning(kMsgBadHex);
                 }
                 break;
         }
@@ -300,15 +300,14 @@ std::string TableGrid::TextRefusal(size_t column, std::string_view text) const {
     return message;
 }
 
-bool TableGrid::Edit(size_t row, size_t column, std::string_view text, Interaction& ui) {
+Status TableGrid::Edit(size_t row, size_t column, std::string_view text) {
     const GridColumn& c = desc_.columns[column];
     if (std::string refused = TextRefusal(column, text); !refused.empty()) {
-        ui.Warning("第 " + std::to_string(row + 1) + " 行“" + c.header + "”" + refused);
-        return false;
+        return Status::Refused("第 " + std::to_string(row + 1) + " 行“" + c.header + "”" + refused);
     }
     if (std::string refused = NumberRefusal(row, column, text); !refused.empty()) {
-        ui.Warning(refused + "（第 " + std::to_string(row + 1) + " 行“" + c.header + "”）");
-        return false;
+        return Status::Refused(refused + "（第 " + std::to_string(row + 1) + " 行“" + c.header +
+                               "”）");
     }
     // A number shows as the grid writes it ("0x5" becomes 0X0005), as it
     // will when the table is opened again.
@@ -321,7 +320,7 @@ bool TableGrid::Edit(size_t row, size_t column, std::string_view text, Interacti
     } else {
         rows_[row].cells[column] = std::string(text);
     }
-    return true;
+    return {};
 }
 
 std::string TableGrid::RelayTitle(size_t row, size_t column) const {
@@ -435,45 +434,45 @@ const std::vector<NewSignalKind>& NewSignalKinds() {
 }
 
 namespace {
-bool RowNameFits(std::u16string_view name, Interaction& ui) {
+bool RowNameFits(std::u16string_view name, Outcome& said) {
     if (const std::string problem = StoredTextProblem(ToUtf8(name)); !problem.empty()) {
-        ui.Warning("名称" + problem + "：" + ToUtf8(name));
+        said.Warning("名称" + problem + "：" + ToUtf8(name));
         return false;
     }
     if (ToGbk(name).size() < io::kNameBytes) return true;
     std::string message = kMsgRowNameTooLong;
     message.replace(message.find("%s"), 2, ToUtf8(name));
-    ui.Warning(message);
+    said.Warning(message);
     return false;
 }
 }  // namespace
 
 std::optional<uint16_t> NewSignalType(std::u16string_view name, int kind, int subKind,
-                                      Interaction& ui) {
+                                      Outcome& said) {
     if (name.empty() || name.size() > 16) {
-        ui.Warning(kMsgNewSignalName);
+        said.Warning(kMsgNewSignalName);
         return std::nullopt;
     }
-    if (!RowNameFits(name, ui)) return std::nullopt;
+    if (!RowNameFits(name, said)) return std::nullopt;
     const auto& kinds = NewSignalKinds();
     if (kind < 0 || static_cast<size_t>(kind) >= kinds.size()) {
-        ui.Warning(kMsgNewSignalKind);
+        said.Warning(kMsgNewSignalKind);
         return std::nullopt;
     }
     const NewSignalKind& k = kinds[static_cast<size_t>(kind)];
     if (k.subKinds.empty()) return k.firstType;
     if (subKind < 0 || static_cast<size_t>(subKind) >= k.subKinds.size()) {
-        ui.Warning(kMsgNewSignalSubKind);
+        said.Warning(kMsgNewSignalSubKind);
         return std::nullopt;
     }
     return static_cast<uint16_t>(k.firstType + subKind);
 }
 
 std::optional<std::u16string> NewSwitchName(std::u16string_view name, bool doubleActing,
-                                            std::u16string_view second, Interaction& ui) {
+                                            std::u16string_view second, Outcome& said) {
     std::u16string out(name);
     if (doubleActing) out += u"-" + std::u16string(second);
-    if (!RowNameFits(out, ui)) return std::nullopt;
+    if (!RowNameFits(out, said)) return std::nullopt;
     return out;
 }
 

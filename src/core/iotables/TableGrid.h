@@ -3,9 +3,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/Interaction.h"
+#include "common/Outcome.h"
+#include "common/Status.h"
 #include "iotables/TableNames.h"
 #include "tables/IoTables.h"
 
@@ -89,15 +92,16 @@ public:
     // dialog; every other cell opens the in-place editor.
     bool OpensRelayDialog(size_t row, size_t column) const;
     // The in-place editor's text: checked by the column (decimal, hexadecimal,
-    // a name that fits its field); a refused text is reported and the cell
-    // keeps its old text. True when the cell took the text.
-    bool Edit(size_t row, size_t column, std::string_view text) {
-        return Edit(row, column, text, ui_);
-    }
-    // The person the grid tells.
+    // a name that fits its field). Ok when the cell took the text; else
+    // Refused, saying why with the row and the column, and the cell keeps
+    // its old text.
+    Status Edit(size_t row, size_t column, std::string_view text);
+    // Where the grid asks its questions (确认删除这个设备？), and its dialog
+    // says what it said.
     Interaction& UI() const { return ui_; }
-    // The same, telling `ui` why a text is refused.
-    bool Edit(size_t row, size_t column, std::string_view text, Interaction& ui);
+    // What the grid has said while making records (a number that keeps its
+    // value): the dialog says it; TakeSaid empties it.
+    Outcome TakeSaid() { return std::exchange(said_, Outcome()); }
     // Why the number cell at `row`, `column` refuses `text` ("输入的十六进制数据无效：
     // “12x”不是十六进制数"), empty when the text is a number the field holds
     // or the cell takes no number. Edit adds the row and the column.
@@ -136,7 +140,7 @@ private:
         Row record{0};
     };
     // A row's record from its cells; failures reported when `report`.
-    Row ToRecord(const GridRow& row, bool report) const;
+    Row ToRecord(const GridRow& row, bool report);
     void FromRecord(const Row& record, GridRow& row) const;
     int SignalTypeOf(const GridRow& row) const;
     // Renumbers the rows from `first` by `delta` on their 地址号.
@@ -144,6 +148,7 @@ private:
 
     const GridDesc& desc_;
     Interaction& ui_;
+    Outcome said_;
     std::vector<GridRow> rows_;
 };
 
@@ -163,11 +168,11 @@ inline constexpr const char* kMsgRowNameTooLong = "名称超过 15 个字节，�
 // that fits the 15 bytes of a row name, a kind, a sub-kind where the kind
 // has some; kind and sub-kind -1 for none), then the signal type.
 std::optional<uint16_t> NewSignalType(std::u16string_view name, int kind, int subKind,
-                                      Interaction& ui);
+                                      Outcome& said);
 // "确定" of "道岔名称": the name, or both names joined by "-" for a
 // double-acting switch ("双动道岔"); refused when too long for a row name.
 std::optional<std::u16string> NewSwitchName(std::u16string_view name, bool doubleActing,
-                                            std::u16string_view second, Interaction& ui);
+                                            std::u16string_view second, Outcome& said);
 
 // Stores a table dialog's rows into the station as one undoable step; a
 // station whose tables did not change stays unchanged.

@@ -126,30 +126,18 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
     return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
 }
 
-namespace {
-// Keeps the refusal of an edit to tell it once the editor has gone.
-class KeptWarning : public SilentInteraction {
-public:
-    void Warning(const std::string& text) override { text_ = text; }
-    const std::string& Text() const { return text_; }
-
-private:
-    std::string text_;
-};
-}  // namespace
-
 bool TableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!grid_ || role != Qt::EditRole || !index.isValid()) return false;
-    KeptWarning refused;
-    const bool taken =
+    const Status edited =
         grid_->Edit(static_cast<size_t>(index.row()), static_cast<size_t>(index.column()),
-                    value.toString().toStdString(), refused);
+                    value.toString().toStdString());
+    const bool taken = edited.IsOk();
     // A message box opened while the editor is losing the focus would keep
     // the editor and the grid's focus fighting: the editor closes first, the
     // cell keeps its old text, then the refusal is shown.
-    if (!taken && !refused.Text().empty()) {
+    if (!taken) {
         QTimer::singleShot(0, this,
-                           [grid = grid_, text = refused.Text()] { grid->UI().Warning(text); });
+                           [grid = grid_, text = edited.Message()] { grid->UI().Warning(text); });
     }
     // A new 类型 recolours the row's relay cells.
     if (taken)
@@ -202,8 +190,10 @@ SwitchNameDialog::SwitchNameDialog(Interaction& ui, QWidget* parent) : QDialog(p
 }
 
 void SwitchNameDialog::accept() {
+    Outcome said;
     const auto name = NewSwitchName(first_->text().toStdU16String(), double_->isChecked(),
-                                    second_->text().toStdU16String(), ui_);
+                                    second_->text().toStdU16String(), said);
+    Say(said, ui_);
     if (!name) return;
     name_ = *name;
     QDialog::accept();
@@ -250,7 +240,9 @@ int NewSignalDialog::Kind() const {
 
 void NewSignalDialog::accept() {
     const std::u16string name = name_->text().toStdU16String();
-    const auto type = NewSignalType(name, Kind(), subKinds_->currentIndex(), ui_);
+    Outcome said;
+    const auto type = NewSignalType(name, Kind(), subKinds_->currentIndex(), said);
+    Say(said, ui_);
     if (!type) return;
     row_ = {name, *type};
     QDialog::accept();
@@ -396,8 +388,10 @@ void TableDialog::ExportWorkbook() {
     if (IsCode()) {
         const auto file = doc_.UI().ChooseSaveFile("保存Excel文件", "Excel文件 (*.xls)");
         if (!file) return;
-        const Status s = WriteCodeTableWorkbook(grid_->Records(), table_.index, PathFromUtf8(*file),
-                                                doc_.Files());
+        const std::vector<Row> records = grid_->Records();
+        Say(grid_->TakeSaid(), doc_.UI());
+        const Status s =
+            WriteCodeTableWorkbook(records, table_.index, PathFromUtf8(*file), doc_.Files());
         if (!s) doc_.UI().Warning(s.Message());
         return;
     }
@@ -471,9 +465,11 @@ void TableDialog::SelectRow(int row) {
 void TableDialog::StoreTable() {
     if (IsCode()) {
         StoreCodeTable(doc_, table_.index, grid_->Records());
+        Say(grid_->TakeSaid(), doc_.UI());
         return;
     }
     StoreInputTable(doc_, table_.index, grid_->Records());
+    Say(grid_->TakeSaid(), doc_.UI());
 }
 
 void TableDialog::accept() {

@@ -96,12 +96,12 @@ TEST(TableGrid, CellEditsAreCheckedByColumn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string before = g.Cell(0, c.column);
-        const size_t warnings = ui.Messages("warning").size();
-        EXPECT_EQ(g.Edit(0, c.column, c.text), c.taken);
+        const Status edited = g.Edit(0, c.column, c.text);
+        EXPECT_EQ(edited.IsOk(), c.taken);
         EXPECT_EQ(g.Cell(0, c.column), c.taken ? (c.shown ? c.shown : c.text) : before);
         if (c.message) {
-            ASSERT_EQ(ui.Messages("warning").size(), warnings + 1);
-            EXPECT_EQ(ui.Messages("warning").back(), c.message);
+            EXPECT_EQ(edited.GetCode(), Status::Code::kRefused);
+            EXPECT_EQ(edited.Message(), c.message);
         }
     }
     // 1A is stored as 0x001A.
@@ -169,7 +169,7 @@ TEST(TableGrid, StoringKeepsWhatTheGridDoesNotShow) {
     EXPECT_EQ(rows[1].U16(io::kLogicDirection), 1);
     EXPECT_EQ(rows[2].U16(io::kLogicDirection), 0);  // a new row's
     EXPECT_EQ(rows[2].U16(io::kButton), 0xFFFF);     // never shown
-    EXPECT_TRUE(ui.Messages("warning").empty());
+    EXPECT_TRUE(g.TakeSaid().Messages().empty());
 }
 
 TEST(TableGrid, CombinationsShowTheirCountedNames) {
@@ -250,7 +250,6 @@ TEST(CodeTableGrid, NumberingByTable) {
     EXPECT_FALSE(sw.Edit(0, 2, "65538"));  // refused, never wrapped
     EXPECT_FALSE(sw.Edit(0, 2, "12a"));
     EXPECT_EQ(sw.Records()[0].U16(18), 65535);
-    EXPECT_EQ(ui.Messages("warning").size(), 2u);
     // ElementCode: an empty row with the number of the row it goes before.
     std::vector<Row> elements;
     for (uint16_t i : {10, 11}) {
