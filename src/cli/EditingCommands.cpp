@@ -287,7 +287,8 @@ int CmdCombine(Context& c) {
         }
     }
     size_t failed = 0;
-    if (!ConfirmSectionCombinations(*doc, grid.CombinationNames(), ui, &failed)) {
+    if (const Status s = ConfirmSectionCombinations(*doc, grid.CombinationNames(), &failed); !s) {
+        ui.Warning(s.Message());
         c.err << "velkor-cli: line " << failed + 1 << " names a device in no input table\n";
         return 1;
     }

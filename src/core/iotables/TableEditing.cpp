@@ -63,8 +63,9 @@ Row NewEditorRow(int table, uint16_t n) {
     return r;
 }
 
-bool ConfirmSectionCombinations(IoTables& t, const std::vector<std::array<std::u16string, 3>>& grid,
-                                Interaction& ui, size_t* failedRow) {
+Status ConfirmSectionCombinations(IoTables& t,
+                                  const std::vector<std::array<std::u16string, 3>>& grid,
+                                  size_t* failedRow) {
     // Every row is resolved before the list changes, so a name that is in
     // no table leaves the list as it was.
     std::vector<Row> built;
@@ -79,9 +80,8 @@ bool ConfirmSectionCombinations(IoTables& t, const std::vector<std::array<std::u
             e.SetText(io::kComboNames + io::kNameBytes * j, io::kNameBytes, cells[j]);
             const Row* row = names.Find(cells[j]);
             if (!row) {
-                ui.Warning(kMsgCombinationNotFound);
                 if (failedRow) *failedRow = r;
-                return false;
+                return Status::Refused(kMsgCombinationNotFound);
             }
             e.SetU16(io::kComboAddresses + 2 * j, row->U16(io::kAddress));
             e.SetU16(io::kComboGJ + 2 * j, row->U16(io::kSectionGJ));
@@ -90,16 +90,16 @@ bool ConfirmSectionCombinations(IoTables& t, const std::vector<std::array<std::u
         built.push_back(std::move(e));
     }
     t.combinations = std::move(built);
-    return true;
+    return {};
 }
 
-bool ConfirmSectionCombinations(CVelkorDoc& doc,
-                                const std::vector<std::array<std::u16string, 3>>& grid,
-                                Interaction& ui, size_t* failedRow) {
+Status ConfirmSectionCombinations(CVelkorDoc& doc,
+                                  const std::vector<std::array<std::u16string, 3>>& grid,
+                                  size_t* failedRow) {
     TablesEdit edit(doc, "区段组合");
-    if (!ConfirmSectionCombinations(edit.Io(), grid, ui, failedRow)) return false;
+    if (Status s = ConfirmSectionCombinations(edit.Io(), grid, failedRow); !s) return s;
     edit.Commit();
-    return true;
+    return {};
 }
 
 }  // namespace velkor

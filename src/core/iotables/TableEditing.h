@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Interaction.h"
+#include "common/Status.h"
 #include "tables/IoTables.h"
 
 namespace velkor {
@@ -30,15 +30,16 @@ uint16_t SignalTypeFromName(std::u16string_view name);
 Row NewEditorRow(int tableIndex, uint16_t n);
 
 // "区段组合" confirmed: rebuilds every combination from the grid's names.
-// False when a name is in no table: the message is shown, `failedRow` names
-// the row and the list is left as it was.
-bool ConfirmSectionCombinations(IoTables& t, const std::vector<std::array<std::u16string, 3>>& grid,
-                                Interaction& ui, size_t* failedRow = nullptr);
+// Refused when a name is in no table: `failedRow` names the row and the
+// list is left as it was.
+Status ConfirmSectionCombinations(IoTables& t,
+                                  const std::vector<std::array<std::u16string, 3>>& grid,
+                                  size_t* failedRow = nullptr);
 // The same on the station, as one undoable step "区段组合" (the dialog's
 // 确定 and velkor-cli combine).
 class CVelkorDoc;
-bool ConfirmSectionCombinations(CVelkorDoc& doc,
-                                const std::vector<std::array<std::u16string, 3>>& grid,
-                                Interaction& ui, size_t* failedRow = nullptr);
+Status ConfirmSectionCombinations(CVelkorDoc& doc,
+                                  const std::vector<std::array<std::u16string, 3>>& grid,
+                                  size_t* failedRow = nullptr);
 
 }  // namespace velkor

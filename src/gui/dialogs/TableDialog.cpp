@@ -481,7 +481,8 @@ void TableDialog::accept() {
     // "确定" of "区段组合": every row must resolve; a failing row is selected
     // and the dialog stays open with the combinations as they were.
     size_t failed = 0;
-    if (!ConfirmSectionCombinations(doc_, grid_->CombinationNames(), doc_.UI(), &failed)) {
+    if (const Status s = ConfirmSectionCombinations(doc_, grid_->CombinationNames(), &failed); !s) {
+        doc_.UI().Warning(s.Message());
         view_->selectRow(static_cast<int>(failed));
         grid_->current = static_cast<int>(failed);
         return;

@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "iotables/TableEditing.h"
-#include "support/ScriptedInteraction.h"
 
 namespace velkor {
 namespace {
-
-using testing::ScriptedInteraction;
 
 TEST(TableEditing, NumberChecks) {
     EXPECT_EQ(ParseDecimalField("12"), 12);
@@ -37,10 +34,9 @@ TEST(SectionCombinations, ConfirmRebuildsEveryEntry) {
     AssignAddresses(kSwitchTable, sw, 2);
     sw.SetU16(io::kSwitchDBJ, 0x0203);
     t.Append(kSwitchTable, sw);
-    ScriptedInteraction ui;
     const std::vector<std::array<std::u16string, 3>> grid = {
         {u"3DG", u"5", u""}, {u"", u"", u""}, {u"", u"3DG", u""}};
-    ASSERT_TRUE(ConfirmSectionCombinations(t, grid, ui));
+    ASSERT_TRUE(ConfirmSectionCombinations(t, grid));
     ASSERT_EQ(t.combinations.size(), 3u);
     const Row& first = t.combinations[0];
     EXPECT_EQ(first.U32(0), 2u);
@@ -58,13 +54,13 @@ TEST(SectionCombinations, ConfirmRebuildsEveryEntry) {
 
     const std::vector<std::array<std::u16string, 3>> bad = {{u"3DG", u"", u""}, {u"9DG", u"", u""}};
     size_t failed = 99;
-    EXPECT_FALSE(ConfirmSectionCombinations(t, bad, ui, &failed));
+    const Status refused = ConfirmSectionCombinations(t, bad, &failed);
+    EXPECT_EQ(refused.GetCode(), Status::Code::kRefused);
     // The list is left as it was, and the failing row is named.
     EXPECT_EQ(t.combinations.size(), 3u);
     EXPECT_EQ(failed, 1u);
-    EXPECT_EQ(ui.Messages("warning"),
-              std::vector<std::string>{"输入表中没有找到对应的设备，请确认区段输入表中数据！"});
-    EXPECT_TRUE(ConfirmSectionCombinations(t, {}, ui));
+    EXPECT_EQ(refused.Message(), "输入表中没有找到对应的设备，请确认区段输入表中数据！");
+    EXPECT_TRUE(ConfirmSectionCombinations(t, {}));
     EXPECT_TRUE(t.combinations.empty());
 }
 
