@@ -1,11 +1,8 @@
 #include "document/CVelkorDoc.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
-#include "archive/Archive.h"
-#include "common/Bytes.h"
 #include "devices/CADDevice.h"
 #include "devices/StationClasses.h"
 

@@ -39,9 +39,9 @@ std::vector<Row>& OwnTable(IoTables& io, CodeTables& codes, TableId table) {
         case TableId::Kind::Combination:
             return io.combinations;
         case TableId::Kind::Relation:
-            break;
+            return io.relations;
     }
-    return io.relations;
+    return io.relations;  // no other kind
 }
 }  // namespace
 

@@ -3,13 +3,12 @@
 // all under the station lock, and copying it.
 #include "document/CVelkorDoc.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
 #include "archive/Archive.h"
 #include "common/Bytes.h"
-#include "devices/CADDevice.h"
+
 #include "devices/StationClasses.h"
 #include "document/OutputBatch.h"
 

@@ -9,6 +9,8 @@
 
 namespace velkor {
 
+class CVelkorDoc;
+
 inline constexpr const char* kMsgBadDecimal = "输入的十进制数据无效";
 inline constexpr const char* kMsgBadHex = "输入的十六进制数据无效";
 inline constexpr const char* kMsgConfirmDelete = "确认删除这个设备？";
@@ -37,7 +39,6 @@ Status ConfirmSectionCombinations(IoTables& t,
                                   size_t* failedRow = nullptr);
 // The same on the station, as one undoable step "区段组合" (the dialog's
 // 确定 and velkor-cli combine).
-class CVelkorDoc;
 Status ConfirmSectionCombinations(CVelkorDoc& doc,
                                   const std::vector<std::array<std::u16string, 3>>& grid,
                                   size_t* failedRow = nullptr);

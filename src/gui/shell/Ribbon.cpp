@@ -117,13 +117,11 @@ void Ribbon::UpdateStates(const CommandRouter& router, bool stationOpen) {
         // A disabled button says why.
         QString tip = button->text();
         if (!s.enabled) {
-            const CommandInfo* info = FindCommand(id);
-            // The view's and the document's commands are bound only while
-            // a station is open.
-            const bool needsStation = (info && info->needsStation) || !router.Handles(id);
-            const char* why = s.why                            ? s.why
-                              : (needsStation && !stationOpen) ? "没有打开的车站"
-                                                               : "本功能尚未提供";
+            // The bindings say why; the view's and the document's commands
+            // are bound only while a station is open.
+            const char* why = s.why                                   ? s.why
+                              : (!router.Handles(id) && !stationOpen) ? "没有打开的车站"
+                                                                      : "本功能尚未提供";
             tip += QStringLiteral("（%1）").arg(QString::fromUtf8(why));
         }
         if (button->toolTip() != tip) button->setToolTip(tip);

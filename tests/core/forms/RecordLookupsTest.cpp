@@ -6,43 +6,16 @@
 #include "devices/RailSwitch.h"
 #include "forms/RecordLookups.h"
 #include "support/Said.h"
+#include "support/SmallTables.h"
 
 namespace velkor {
 namespace {
 
+using testing::SmallTables;
 using testing::Warnings;
 
-IoTables Tables() {
-    IoTables t;
-    Row signal = IoTables::NewRow(kSignalTable);
-    signal.SetName(u"X1");
-    AssignAddresses(kSignalTable, signal, 5);
-    t.Append(kSignalTable, signal);
-    Row sw = IoTables::NewRow(kSwitchTable);
-    sw.SetName(u"5");
-    AssignAddresses(kSwitchTable, sw, 2);
-    sw.SetU16(io::kSwitchDBJ, 0x0203);
-    t.Append(kSwitchTable, sw);
-    for (const char16_t* name : {u"FMG_1", u"FMG-2", u"FMG_3", u"FMGX"}) {
-        Row misc = IoTables::NewRow(kLingsanTable);
-        misc.SetName(name);
-        AssignAddresses(kLingsanTable, misc, static_cast<uint16_t>(t.Table(kLingsanTable).size()));
-        t.Append(kLingsanTable, misc);
-    }
-    Row station = IoTables::NewRow(kStationTable);
-    station.SetText(io::kStationName, io::kStationNameBytes, u"东站");
-    station.SetU16(io::kStation, 12);
-    t.Append(kStationTable, station);
-    Row section = IoTables::NewRow(kSectionTable);
-    section.SetName(u"3DG");
-    AssignAddresses(kSectionTable, section, 7);
-    section.SetU16(io::kSectionGJ, 0x0101);
-    t.Append(kSectionTable, section);
-    return t;
-}
-
 TEST(NameMatching, IoRecordsAndSecondButtons) {
-    const IoTables t = Tables();
+    const IoTables t = SmallTables();
     Outcome said;
     CADSignal signal(9);
     signal.usageKind = 2;
@@ -60,7 +33,7 @@ TEST(NameMatching, IoRecordsAndSecondButtons) {
 }
 
 TEST(NameMatching, SwitchLogicSections) {
-    IoTables t = Tables();
+    IoTables t = SmallTables();
     for (const char16_t* name : {u"21", u"21_A", u"21_B", u"7DG", u"7DG-1"}) {
         Row r = IoTables::NewRow(kSectionTable);
         r.SetName(name);
@@ -84,7 +57,7 @@ TEST(NameMatching, SwitchLogicSections) {
 }
 
 TEST(NameMatching, PairedMiscellaneousRowsAndStations) {
-    const IoTables t = Tables();
+    const IoTables t = SmallTables();
     Outcome said;
     IORecord a, b;
     EXPECT_TRUE(MatchPairedLingsan(t, u"FMG", a, b, said));
@@ -99,7 +72,7 @@ TEST(NameMatching, PairedMiscellaneousRowsAndStations) {
 }
 
 TEST(NameMatching, StationBoxesAndButtons) {
-    const IoTables t = Tables();
+    const IoTables t = SmallTables();
     Outcome said;
     CADStation box;
     EXPECT_TRUE(LookUpStationBox(t, u"东站", box, said));

@@ -138,6 +138,26 @@ TEST_F(CheckFiles, StationRowsLogicSheetAndASecondRun) {
     EXPECT_NE(ReadBytes(Out("IO信息输入表.xls")), workbook);
 }
 
+const fs::path kChecksStation = VELKOR_MEMORY_ROOT "/st/S.lcp";
+
+// 生成校验数据表 on a new station saved in `disk`, a store that refuses
+// something: the run's outcome, and whether the store kept its files as
+// they were.
+struct ChecksRun {
+    Outcome out;
+    bool untouched = false;
+};
+ChecksRun GenerateChecksIn(MemoryFileStore& disk) {
+    ScriptedInteraction ui;
+    CVelkorDoc doc(ui, disk);
+    doc.OnNewDocument();
+    EXPECT_TRUE(doc.OnSaveDocument(kChecksStation));
+    const auto before = disk.files;
+    ChecksRun run{GenerateCheckFiles(doc)};
+    run.untouched = disk.files == before;
+    return run;
+}
+
 // A folder the system will not make (a read-only station folder) is named
 // as what failed, instead of a workbook that could not be written in it.
 TEST(CheckFilesFolder, AFolderThatCannotBeMadeIsWhatTheFailureNames) {
@@ -148,18 +168,12 @@ TEST(CheckFilesFolder, AFolderThatCannotBeMadeIsWhatTheFailureNames) {
             return false;
         }
     } disk;
-    ScriptedInteraction ui;
-    CVelkorDoc doc(ui, disk);
-    doc.OnNewDocument();
-    const fs::path station = VELKOR_MEMORY_ROOT "/st/S.lcp";
-    ASSERT_TRUE(doc.OnSaveDocument(station));
-    const auto before = disk.files;
-    const Outcome out = GenerateCheckFiles(doc);
+    const auto [out, untouched] = GenerateChecksIn(disk);
     EXPECT_EQ(out.GetKind(), Outcome::Kind::kFailed);
-    EXPECT_EQ(out.GetStatus().Message(), std::string(kMsgChecksFailed) + "：" +
-                                             SystemErrorText(EROFS) + "：" +
-                                             PathToUtf8(station.parent_path() / "CheckIOExcel"));
-    EXPECT_TRUE(disk.files == before);
+    EXPECT_EQ(out.GetStatus().Message(),
+              std::string(kMsgChecksFailed) + "：" + SystemErrorText(EROFS) + "：" +
+                  PathToUtf8(kChecksStation.parent_path() / "CheckIOExcel"));
+    EXPECT_TRUE(untouched);
 }
 
 // A text view the system will not write fails the run as a workbook does:
@@ -172,19 +186,13 @@ TEST(CheckFilesFolder, ATextViewThatCannotBeWrittenFailsTheRun) {
             return std::nullopt;
         }
     } disk;
-    ScriptedInteraction ui;
-    CVelkorDoc doc(ui, disk);
-    doc.OnNewDocument();
-    const fs::path station = VELKOR_MEMORY_ROOT "/st/S.lcp";
-    ASSERT_TRUE(doc.OnSaveDocument(station));
-    const auto before = disk.files;
-    const Outcome out = GenerateCheckFiles(doc);
+    const auto [out, untouched] = GenerateChecksIn(disk);
     EXPECT_EQ(out.GetKind(), Outcome::Kind::kFailed);
     EXPECT_EQ(out.GetStatus().Message().rfind(
                   std::string(kMsgChecksFailed) + "：" + SystemErrorText(ENOSPC), 0),
               0u)
         << out.GetStatus().Message();
-    EXPECT_TRUE(disk.files == before);
+    EXPECT_TRUE(untouched);
 }
 
 // What a workbook should hold, walked from the tables and the drawing here:

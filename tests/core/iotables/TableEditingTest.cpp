@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "iotables/TableEditing.h"
+#include "support/SmallTables.h"
 
 namespace velkor {
 namespace {
@@ -22,18 +23,8 @@ TEST(TableEditing, NumberChecks) {
 }
 
 TEST(SectionCombinations, ConfirmRebuildsEveryEntry) {
-    // A section and a switch, numbered 7 and 2.
-    IoTables t;
-    Row section = IoTables::NewRow(kSectionTable);
-    section.SetName(u"3DG");
-    AssignAddresses(kSectionTable, section, 7);
-    section.SetU16(io::kSectionGJ, 0x0101);
-    t.Append(kSectionTable, section);
-    Row sw = IoTables::NewRow(kSwitchTable);
-    sw.SetName(u"5");
-    AssignAddresses(kSwitchTable, sw, 2);
-    sw.SetU16(io::kSwitchDBJ, 0x0203);
-    t.Append(kSwitchTable, sw);
+    // Section 3DG numbered 7, switch 5 numbered 2.
+    IoTables t = testing::SmallTables();
     const std::vector<std::array<std::u16string, 3>> grid = {
         {u"3DG", u"5", u""}, {u"", u"", u""}, {u"", u"3DG", u""}};
     ASSERT_TRUE(ConfirmSectionCombinations(t, grid));
