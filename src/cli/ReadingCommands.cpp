@@ -117,7 +117,7 @@ int CmdResave(Context& c) {
     CliInteraction ui(c.err, true);
     auto doc = OpenStation(c.Station(), ui);
     if (!doc) return 1;
-    return SavedExitCode(doc->OnSaveDocument(doc->PathName()));
+    return SavedExitCode(Said(doc->OnSaveDocument(doc->PathName()), ui));
 }
 
 int CmdDemo(Context& c) {
@@ -138,7 +138,8 @@ int CmdDemo(Context& c) {
     const fs::path dir = PathFromUtf8(c.args.positional[0]);
     doc.Files().MakeDirs(dir);
     const fs::path station = dir / "Demo.lcp";
-    if (const Status saved = doc.OnSaveDocument(station); !saved) return SavedExitCode(saved);
+    if (const Outcome saved = Said(doc.OnSaveDocument(station), ui); !saved)
+        return SavedExitCode(saved);
     c.out << PathToUtf8(station) << ": " << doc.Objects().size() << " objects\n";
     return 0;
 }
@@ -258,7 +259,7 @@ int CmdNew(Context& c) {
         doc.Drawing().metrics = TextMeasurer();
         BuildDemoStation(doc, {});
     }
-    return SavedExitCode(doc.OnSaveDocument(PathFromUtf8(c.args.positional[0])));
+    return SavedExitCode(Said(doc.OnSaveDocument(PathFromUtf8(c.args.positional[0])), ui));
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ bool Context::Confirmed() const {
 }
 
 int Context::SaveIfAsked(CVelkorDoc& doc) const {
-    return args.Has("save") ? SavedExitCode(doc.OnSaveDocument(doc.PathName())) : kExitDone;
+    return args.Has("save") ? SavedExitCode(Said(doc.OnSaveDocument(doc.PathName()), doc.UI()))
+                            : kExitDone;
 }
 
 namespace {
@@ -102,7 +103,7 @@ std::unique_ptr<CVelkorDoc> OpenStation(const std::string& file, Interaction& ui
     if (!HoldStation(file, ui)) return nullptr;
     auto doc = std::make_unique<CVelkorDoc>(ui);
     doc->Drawing().metrics = metrics;
-    if (!doc->OnOpenDocument(PathFromUtf8(file), parts)) return nullptr;
+    if (!Said(doc->OnOpenDocument(PathFromUtf8(file), parts), ui)) return nullptr;
     return doc;
 }
 
@@ -112,7 +113,7 @@ std::unique_ptr<CVelkorDoc> OpenStationToRead(const std::string& file, Interacti
     auto doc = std::make_unique<CVelkorDoc>(ui);
     doc->Drawing().metrics = metrics;
     doc->OpenOnlyToRead();
-    if (!doc->OnOpenDocument(PathFromUtf8(file), parts)) return nullptr;
+    if (!Said(doc->OnOpenDocument(PathFromUtf8(file), parts), ui)) return nullptr;
     return doc;
 }
 
@@ -148,9 +149,9 @@ int ExitCode(const Outcome& outcome) {
     return outcome.GetStatus().Recorded() ? kExitRecorded : kExitFailed;
 }
 
-int SavedExitCode(const Status& saved) {
+int SavedExitCode(const Outcome& saved) {
     if (saved) return kExitDone;
-    return saved.Recorded() ? kExitRecorded : kExitFailed;
+    return saved.GetStatus().Recorded() ? kExitRecorded : kExitFailed;
 }
 
 int RunOnStation(const Context& c, CliInteraction& ui, StationCommand run) {

@@ -128,8 +128,8 @@ inline constexpr int kExitRecorded = 3;
 
 // The exit code of an outcome.
 int ExitCode(const Outcome& outcome);
-// The exit code of a save's status.
-int SavedExitCode(const Status& saved);
+// The exit code of a save, once its outcome is said.
+int SavedExitCode(const Outcome& saved);
 
 // Opens the station, runs the command's registered behaviour on it (after
 // --yes where it asks), says its messages and saves with --save when it was

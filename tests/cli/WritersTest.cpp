@@ -13,6 +13,7 @@
 #include "common/StationLock.h"
 #include "document/CVelkorDoc.h"
 #include "support/LockHolder.h"
+#include "support/Said.h"
 #include "support/ScriptedInteraction.h"
 #include "support/StationFixture.h"
 #include "support/TestFiles.h"
@@ -148,19 +149,15 @@ TEST(Writers, ASaveOverAStationAnotherProgramSavedSinceItWasReadIsRefused) {
     const auto theirs = ReadBytes(station);
     EXPECT_FALSE(doc.UnchangedOnDisk());
 
-    // By default the save refuses and says why; asked to report, it only
-    // returns the same status; nothing is written either way.
-    const Status refused = doc.OnSaveDocument(station);
-    EXPECT_EQ(refused.GetCode(), Status::Code::kChanged);
+    // By default the save refuses and says why; nothing is written.
+    const Outcome refused = doc.OnSaveDocument(station);
+    EXPECT_EQ(refused.GetStatus().GetCode(), Status::Code::kChanged);
     // The files it changed are named: the station file and its companion
     // (the tables it wrote again hold the same bytes).
     const std::string expected =
         kMsgChangedOnDisk + PathToUtf8(station) + "\n" + kMsgChangedFiles + "Demo.lcp、LCPData.lcp";
-    EXPECT_EQ(refused.Message(), expected);
-    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{expected});
-    const Status reported = doc.OnSaveDocument(station, CVelkorDoc::IfChanged::Report);
-    EXPECT_EQ(reported.GetCode(), Status::Code::kChanged);
-    EXPECT_EQ(ui.Messages("warning").size(), 1u);
+    EXPECT_EQ(refused.GetStatus().Message(), expected);
+    EXPECT_EQ(testing::Warnings(refused), std::vector<std::string>{expected});
     EXPECT_EQ(ReadBytes(station), theirs);
     EXPECT_TRUE(doc.IsModified());
 
@@ -194,7 +191,7 @@ TEST(Writers, ADesktopSaveWaitsForAWriterAndThenRefusesNamingIt) {
     LockHolder holder(dir.Path());
     ASSERT_TRUE(holder.Held());
     const auto start = std::chrono::steady_clock::now();
-    const Status saved = doc.OnSaveDocument(station);
+    const Status saved = doc.OnSaveDocument(station).GetStatus();
     EXPECT_GE(std::chrono::steady_clock::now() - start, StationLockWait());
     ASSERT_FALSE(saved);
     EXPECT_NE(saved.Message().find("车站正在被另一个程序修改："), std::string::npos)
@@ -218,9 +215,9 @@ TEST(Writers, AStationOpenedReadOnlyIsSavedOnlyElsewhere) {
     ASSERT_TRUE(doc.OnOpenDocument(station));
     EXPECT_TRUE(doc.IsReadOnly());
 
-    const Status refused = doc.OnSaveDocument(station);
-    EXPECT_EQ(refused.GetCode(), Status::Code::kUnsupported);
-    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{kMsgReadOnly});
+    const Outcome refused = doc.OnSaveDocument(station);
+    EXPECT_EQ(refused.GetStatus().GetCode(), Status::Code::kUnsupported);
+    EXPECT_EQ(testing::Warnings(refused), std::vector<std::string>{kMsgReadOnly});
     EXPECT_EQ(ReadBytes(station), before);
 
     // Saved elsewhere, it is that file's document, and no longer read-only.

@@ -78,9 +78,8 @@ Outcome RunNotAdded(CVelkorDoc*, Interaction&) {
 // The two workbooks are asked for in turn, each prompt said first.
 Outcome RunCiZcWorkbook(CVelkorDoc* doc, Interaction& ui) {
     return GenerateCiZcWorkbook(doc, [&ui](const char* prompt) -> std::optional<fs::path> {
-        ui.Info(prompt);
-        const auto file =
-            ui.ChooseOpenFile("打开Excel文件", "Excel文件 (*.xls *.xlsx);;All Files (*)");
+        const auto file = ui.ChooseOpenFileAfter(prompt, "打开Excel文件",
+                                                 "Excel文件 (*.xls *.xlsx);;All Files (*)");
         if (!file) return std::nullopt;
         return PathFromUtf8(*file);
     });
@@ -439,9 +438,9 @@ Outcome RunAndSave(CVelkorDoc& doc, Interaction& ui, StationCommand run) {
     Outcome out = run(&doc, ui);
     if (!out) return out;  // nothing of it is kept
     // A run whose save fails is not kept: what it said it did goes unsaid.
-    if (const Status saved = doc.OnSaveDocument(doc.PathName()); !saved) {
-        return std::move(out.WithoutInfo().FailSaid(saved));
-    }
+    Outcome saved = doc.OnSaveDocument(doc.PathName());
+    if (!saved) return std::move(out.WithoutInfo().Add(std::move(saved)));
+    out.Add(std::move(saved));
     if (const Status committed = together.Commit(kMsgSaveFailed); !committed) {
         if (!committed.Recorded()) out.WithoutInfo();
         out.Fail(committed);

@@ -37,6 +37,19 @@ public:
         (void)title;
         return std::nullopt;
     }
+    // Questions that need a word before them (what a question is about,
+    // which of two workbooks to choose next): `preface` is said, then the
+    // question asked.
+    bool AskYesNoAfter(const std::string& preface, const std::string& question) {
+        Info(preface);
+        return AskYesNo(question);
+    }
+    std::optional<std::string> ChooseOpenFileAfter(const std::string& preface,
+                                                   const std::string& title,
+                                                   const std::string& filter) {
+        Info(preface);
+        return ChooseOpenFile(title, filter);
+    }
     // A set of check boxes with their initial states; nothing when cancelled.
     virtual std::optional<std::vector<bool>> ChooseOptions(const std::string& title,
                                                            const std::vector<std::string>& labels,

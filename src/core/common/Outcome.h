@@ -60,13 +60,6 @@ public:
         status_ = status;
         return Warning(status.Message());
     }
-    // The command stops here for `status`, whose message was said already
-    // (a save says its own failure).
-    Outcome& FailSaid(const Status& status) {
-        kind_ = Kind::kFailed;
-        status_ = status;
-        return *this;
-    }
     // Drops what was said as information (a command's "done"), keeping
     // its warnings: for a run whose result was not kept after all.
     Outcome& WithoutInfo() {
@@ -106,8 +99,10 @@ private:
     std::vector<Message> messages_;
 };
 
-// Shows an outcome's messages in order, as information and warnings.
+// Shows an outcome's messages in order, as information and warnings, as
+// one batch: a front end may show them together.
 inline void Say(const Outcome& outcome, Interaction& ui) {
+    const MessageBatch batch(ui);
     for (const Outcome::Message& m : outcome.Messages()) {
         if (m.warning) {
             ui.Warning(m.text);

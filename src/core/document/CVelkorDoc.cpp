@@ -63,15 +63,15 @@ const char* UnsavedClassName(const CADGraphic& obj) {
     return nullptr;
 }
 
-// Nothing a user draws is lost without a word.
-void WarnIfUnsaved(Interaction& ui, const CADGraphic& obj) {
-    if (const char* name = UnsavedClassName(obj)) {
-        std::string message = kMsgNotSavedPlaced;
-        message.replace(message.find("%s"), 2, name);
-        ui.Warning(message);
-    }
-}
 }  // namespace
+
+std::string NotSavedMessage(const CADGraphic& obj) {
+    const char* name = UnsavedClassName(obj);
+    if (!name) return {};
+    std::string message = kMsgNotSavedPlaced;
+    message.replace(message.find("%s"), 2, name);
+    return message;
+}
 
 std::string CVelkorDoc::UnsavedObjects() const {
     std::vector<std::pair<std::string, int>> counts;
@@ -100,7 +100,6 @@ void CVelkorDoc::AddObject(std::unique_ptr<CADGraphic> obj) {
     raw->SetDrawingContext(drawing_);
     raw->UpdateShape();
     if (IsDeclaredDevice(*raw)) raw->PlaceLabel();
-    WarnIfUnsaved(*ui_, *raw);
     Edit edit;
     edit.name = "放置";
     edit.changes.push_back({objects_.size() - 1, {}, Snapshot(*raw)});
@@ -116,7 +115,6 @@ void CVelkorDoc::AddObjects(std::vector<std::unique_ptr<CADGraphic>> objs, std::
         InsertObject(objects_.size(), std::move(obj));
         raw->SetDrawingContext(drawing_);
         raw->UpdateShape();
-        WarnIfUnsaved(*ui_, *raw);
         edit.changes.push_back({objects_.size() - 1, {}, Snapshot(*raw)});
     }
     Record(std::move(edit));

@@ -9,6 +9,7 @@
 
 #include "common/Files.h"
 #include "common/Interaction.h"
+#include "common/Outcome.h"
 #include "common/StationDir.h"
 #include "common/Status.h"
 #include "devices/CADGraphic.h"
@@ -42,6 +43,10 @@ inline constexpr const char* kMsgReadOnly =
     "这个车站以只读方式打开，不保存到原来的文件：请用“另存为”保存到另一个文件。";
 inline constexpr const char* kMsgNotSavedPlaced =
     "%s不能保存到车站文件中：保存并重新打开车站后它将消失。";
+// What a person placing `obj` is told when the station file has no place
+// for it (a turntable): nothing a user draws is lost without a word. Empty
+// for every object the station file keeps.
+std::string NotSavedMessage(const CADGraphic& obj);
 // The largest station: a million objects, none of which takes more than
 // 64 KiB in the station file.
 inline constexpr int64_t kMaxStationObjects = 1'000'000;
@@ -78,8 +83,11 @@ public:
     // Resets every member to its default and empties the drawing.
     void OnNewDocument();
     // Reads the station at `path` into this document, which starts afresh.
-    // On failure the user has been told, the document is left empty and the
-    // caller discards it, as a station that did not open has no window.
+    // The outcome says what the open found on the way (an interrupted save
+    // finished, a table file missing or damaged, files unlike the last
+    // save's); its caller says it. On failure the document is left empty
+    // and the caller discards it, as a station that did not open has no
+    // window.
     //
     // A command that reads only the drawing (a dump, a count of objects)
     // opens the station file alone: the tables are not read, and the
@@ -89,21 +97,21 @@ public:
     // removes no leftover file; it reads the folder as that recovery would
     // leave it, and every write (a save included) is refused.
     void OpenOnlyToRead() { onlyToRead_ = true; }
-    Status OnOpenDocument(const fs::path& path, OpenParts parts = OpenParts::Everything);
-    // Writes the station to `path`. On failure the user has been told and the
-    // previous station file and companion file are as they were. A save the
-    // system kept from finishing after its commit point is Recorded (told):
-    // it has happened, the document is saved, and the next open puts the
-    // files left over in place.
+    Outcome OnOpenDocument(const fs::path& path, OpenParts parts = OpenParts::Everything);
+    // Writes the station to `path`; the outcome says what the save has to
+    // say and its caller says it. On failure the previous station file and
+    // companion file are as they were. A save the system kept from
+    // finishing after its commit point fails with a Recorded status: it has
+    // happened, the document is saved, and the next open puts the files
+    // left over in place.
     //
     // A save over the station this document was read from holds the folder
     // for one writer at a time (StationLock) and first looks whether
     // another program saved the station since: by default it then refuses
-    // (Status kChanged, told), as it would drop that program's edit.
-    // `Report` returns the same status without telling, for a caller that
-    // asks the person what to do; `Overwrite` saves over it.
-    enum class IfChanged { Refuse, Report, Overwrite };
-    Status OnSaveDocument(const fs::path& path, IfChanged ifChanged = IfChanged::Refuse);
+    // (a kChanged status), as it would drop that program's edit; a caller
+    // may ask the person and save again with `Overwrite`.
+    enum class IfChanged { Refuse, Overwrite };
+    Outcome OnSaveDocument(const fs::path& path, IfChanged ifChanged = IfChanged::Refuse);
     // Whether the station on disk is still what this document read or last
     // saved, every file of it (always true for a document of no file).
     bool UnchangedOnDisk() const { return ChangedOnDisk().empty(); }
@@ -265,15 +273,15 @@ private:
     // Finishes or undoes a save that was interrupted, and says so; the
     // refusal, naming what the system refused, when it cannot (everything
     // is then left for the next try, and nothing may be read or saved).
-    Status RecoverInterrupted(const StationDir& dir);
-    void ReportRecovery(const SaveRecovery& recovery);
+    Status RecoverInterrupted(const StationDir& dir, Outcome& said);
+    void ReportRecovery(const SaveRecovery& recovery, Outcome& said);
     // The files of a save into `path`, all or none; the document's own
     // state is left to the caller.
-    Status WriteStation(const fs::path& path);
+    Outcome WriteStation(const fs::path& path);
     // The station file's size; nothing when it cannot be read, or when it is
     // larger than its object count allows (then `refused` says why).
     std::optional<uint64_t> StationFileSize(const fs::path& path, std::string& refused);
-    void RunTableFiles(const StationDir& dir, bool storing);
+    void RunTableFiles(const StationDir& dir, bool storing, Outcome& said);
     // Throws ArchiveError or ShortReadError for a damaged station file.
     void Load(ByteReader& in);
     std::vector<uint8_t> Store(std::vector<uint8_t>& companion) const;

@@ -25,12 +25,12 @@ void CVelkorDoc::MakeFolders(const StationDir& dir) {
     }
 }
 
-void CVelkorDoc::RunTableFiles(const StationDir& dir, bool storing) {
+void CVelkorDoc::RunTableFiles(const StationDir& dir, bool storing, Outcome& said) {
     for (const TableFileStep& step : tableSteps_) {
         // Reading takes every table whatever the station's setting says.
         if (storing && step.onlyWithLogicSections && !settings_.hasLogicSections) continue;
         const TableFileContext context{io_,     codes_, settings_.hasLogicSections != 0,
-                                       Files(), UI(),   tableTroubles};
+                                       Files(), said,   tableTroubles};
         step.run(context, dir, storing);
     }
 }
@@ -71,14 +71,14 @@ std::string ArchiveFinding(ArchiveErrorKind kind, size_t at) {
 
 }  // namespace
 
-Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
+Outcome CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     const fs::path path = StationFilePath(given);
     OnNewDocument();
-    // A station that did not open is told to the user and left empty.
-    const auto Fail = [this](Status status) {
-        ui_->Warning(status.Message());
+    Outcome said;
+    // A station that did not open says why and is left empty.
+    const auto Fail = [this, &said](const Status& status) {
         OnNewDocument();
-        return status;
+        return std::move(said.Fail(status));
     };
     path_ = path;
     const StationDir dir = StationDir::ForStationFile(path);
@@ -96,7 +96,7 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     if (onlyToRead_) {
         view_ = std::make_unique<RecoveredView>(*baseFiles_, dir.root);
         files_ = view_.get();
-    } else if (Status recovered = RecoverInterrupted(dir); !recovered) {
+    } else if (Status recovered = RecoverInterrupted(dir, said); !recovered) {
         return Fail(recovered);
     }
     // The station file first: a file that is no station (a companion file,
@@ -135,13 +135,13 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
         stationFileOnly_ = true;
         modified_ = false;
         seen_ = std::move(stamping.seen);
-        return {};
+        return said;
     }
     // Opening only reads: the station's folders are made when it is saved.
     // The logic-section table and the address relation are read whatever
     // the station file says; a station without logic sections is not told
     // that they are missing, as it is saved without them.
-    RunTableFiles(dir, false);
+    RunTableFiles(dir, false, said);
     modified_ = false;
     // The files a save writes without reading them (the companion, the
     // big-endian copies) are stamped too: all the files in the station's
@@ -153,14 +153,14 @@ Status CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
         }
     }
     seen_ = std::move(stamping.seen);
-    // A folder whose files are not those its last save wrote is told, with
+    // A folder whose files are not those its last save wrote is said, with
     // the files, and opens all the same: the designer decides.
     // A table file already said to be missing or damaged is not said twice.
     std::vector<fs::path> told;
     for (const TableTrouble& t : tableTroubles) told.push_back(t.file);
     unlikeLastSave_ = FilesUnlikeLastSave(*reading.Was(), path, *seen_, told);
-    if (!unlikeLastSave_.empty()) ui_->Warning(UnlikeLastSaveMessage(unlikeLastSave_));
-    return {};
+    if (!unlikeLastSave_.empty()) said.Warning(UnlikeLastSaveMessage(unlikeLastSave_));
+    return said;
 }
 
 std::vector<std::string> CVelkorDoc::ChangedOnDisk() const {
@@ -180,10 +180,10 @@ void CVelkorDoc::SeeSaved(const fs::path& path, bool sameFile) {
     seen_ = std::move(seen);
 }
 
-Status CVelkorDoc::RecoverInterrupted(const StationDir& dir) {
+Status CVelkorDoc::RecoverInterrupted(const StationDir& dir, Outcome& said) {
     const SaveRecovery recovery = RecoverInterruptedSave(*files_, dir.root, dir.Folders());
     if (recovery.kind != SaveRecovery::Kind::kIncomplete) {
-        ReportRecovery(recovery);
+        ReportRecovery(recovery, said);
         return {};
     }
     std::string message = "上次保存在完成之前中断，完成这次保存时，系统拒绝了：";
@@ -194,16 +194,16 @@ Status CVelkorDoc::RecoverInterrupted(const StationDir& dir) {
     return Status::IoError(message);
 }
 
-void CVelkorDoc::ReportRecovery(const SaveRecovery& recovery) {
+void CVelkorDoc::ReportRecovery(const SaveRecovery& recovery, Outcome& said) {
     using Kind = SaveRecovery::Kind;
     if (recovery.kind == Kind::kFinished && recovery.files == 0) {
         // Every file was in place already; only the journal was left.
-        ui_->Info("上次保存在完成之前中断：这次保存的文件都已就位，已完成这次保存。");
+        said.Info("上次保存在完成之前中断：这次保存的文件都已就位，已完成这次保存。");
     } else if (recovery.kind == Kind::kFinished) {
-        ui_->Info("上次保存在完成之前中断：已完成这次保存（" + std::to_string(recovery.files) +
+        said.Info("上次保存在完成之前中断：已完成这次保存（" + std::to_string(recovery.files) +
                   " 个文件）。");
     } else if (recovery.kind == Kind::kUndone) {
-        ui_->Info("上次保存在完成之前中断：已撤销未完成的保存，车站保持保存之前的内容（清除了 " +
+        said.Info("上次保存在完成之前中断：已撤销未完成的保存，车站保持保存之前的内容（清除了 " +
                   std::to_string(recovery.files) + " 个临时文件）。");
     }
 }
@@ -326,40 +326,29 @@ std::vector<uint8_t> CVelkorDoc::Store(std::vector<uint8_t>& companionOut) const
     return std::move(out.Data());
 }
 
-Status CVelkorDoc::OnSaveDocument(const fs::path& given, IfChanged ifChanged) {
+Outcome CVelkorDoc::OnSaveDocument(const fs::path& given, IfChanged ifChanged) {
     const fs::path path = StationFilePath(given);
     // Its tables were never read: saving would write empty ones.
-    if (stationFileOnly_) {
-        ui_->Warning(kMsgStationFileOnly);
-        return Status::Unsupported(kMsgStationFileOnly);
-    }
+    if (stationFileOnly_) return Outcome::Failed(Status::Unsupported(kMsgStationFileOnly));
     const bool sameFile = !path_.empty() && path == path_;
-    if (readOnly_ && sameFile) {
-        ui_->Warning(kMsgReadOnly);
-        return Status::Unsupported(kMsgReadOnly);
-    }
+    if (readOnly_ && sameFile) return Outcome::Failed(Status::Unsupported(kMsgReadOnly));
     // One writer at a time: from the look at what is on disk to the last
     // rename, no other program saves this station.
     std::string refusal;
     const auto lock = baseFiles_->LockStation(StationDir::ForStationFile(path).root, refusal);
-    if (!lock) {
-        ui_->Warning(refusal);
-        return Status::IoError(refusal);
-    }
+    if (!lock) return Outcome::Failed(Status::IoError(refusal));
     if (const auto changed = sameFile && ifChanged != IfChanged::Overwrite
                                  ? ChangedOnDisk()
                                  : std::vector<std::string>{};
         !changed.empty()) {
         std::string message = kMsgChangedOnDisk + PathToUtf8(path) + "\n" + kMsgChangedFiles;
         for (size_t i = 0; i < changed.size(); ++i) message += (i ? "、" : "") + changed[i];
-        if (ifChanged == IfChanged::Refuse) ui_->Warning(message);
-        return Status::Changed(message);
+        return Outcome::Failed(Status::Changed(message));
     }
     // A reminder only: both answers go on with the save.
     (void)ui_->AskYesNo(kVersionQuestion);
-    MessageBatch messages(*ui_);
-    const Status written = WriteStation(path);
-    if (!written && !written.Recorded()) return written;
+    Outcome written = WriteStation(path);
+    if (!written && !written.GetStatus().Recorded()) return written;
     tableTroubles.clear();
     if (!sameFile) readOnly_ = false;
     SeeSaved(path, sameFile);
@@ -370,35 +359,25 @@ Status CVelkorDoc::OnSaveDocument(const fs::path& given, IfChanged ifChanged) {
     return written;
 }
 
-namespace {
-// Keeps what a recovery copy's save would tell, for its status.
-class Collected : public SilentInteraction {
-public:
-    void Warning(const std::string& text) override {
-        if (first.empty()) first = text;
-    }
-    std::string first;
-};
-}  // namespace
-
 Status CVelkorDoc::SaveCopy(const fs::path& given) {
     const fs::path path = StationFilePath(given);
-    Collected quiet;
-    const ForNow<Interaction*> quietly(ui_, &quiet);
     // A document open only to read writes its copy straight to disk.
     const ForNow<FileStore*> writable(files_, view_ && files_ == view_.get() ? baseFiles_ : files_);
-    const Status written = WriteStation(path);
-    // A copy is read back at once: one that is not all in place has failed.
-    if (written.Recorded()) return Status::IoError(written.Message());
-    if (!written && !quiet.first.empty()) return Status::IoError(quiet.first);
-    return written;
+    const Outcome written = WriteStation(path);
+    if (written) return {};
+    // A copy is read back at once: one that is not all in place has
+    // failed. Its status names the first thing that went wrong.
+    for (const Outcome::Message& m : written.Messages()) {
+        if (m.warning) return Status::IoError(m.text);
+    }
+    return Status::IoError(written.GetStatus().Message());
 }
 
-Status CVelkorDoc::WriteStation(const fs::path& path) {
+Outcome CVelkorDoc::WriteStation(const fs::path& path) {
     const StationDir dir = StationDir::ForStationFile(path);
-    const auto Fail = [this](std::string message) {
-        ui_->Warning(message);
-        return Status::IoError(std::move(message));
+    Outcome said;
+    const auto Fail = [&said](std::string message) {
+        return std::move(said.Fail(Status::IoError(std::move(message))));
     };
     // A table file that is there but cannot be read would be replaced by
     // tables this station never held: no save goes ahead over it.
@@ -415,7 +394,7 @@ Status CVelkorDoc::WriteStation(const fs::path& path) {
     if (!batch_) {
         // A save over a recovery that could not finish would replace its
         // journal: the station's new files would be lost.
-        if (Status recovered = RecoverInterrupted(dir); !recovered)
+        if (Status recovered = RecoverInterrupted(dir, said); !recovered)
             return Fail(recovered.Message());
     }
 
@@ -434,7 +413,7 @@ Status CVelkorDoc::WriteStation(const fs::path& path) {
             if (Files().StageCopy(t.file, copy)) kept.push_back(t.name + ".damaged");
         }
     }
-    RunTableFiles(dir, true);
+    RunTableFiles(dir, true, said);
 
     std::vector<uint8_t> station;
     std::vector<uint8_t> companion;
@@ -459,12 +438,10 @@ Status CVelkorDoc::WriteStation(const fs::path& path) {
     }
     const Status committed = batch.Commit(kMsgSaveFailed);
     if (!committed && !committed.Recorded()) return Fail(committed.Message());
-    for (const std::string& name : kept) {
-        ui_->Info("损坏的表文件已另存为 " + name + "。");
-    }
+    for (const std::string& name : kept) said.Info("损坏的表文件已另存为 " + name + "。");
     // Recorded: the save has happened, and says what is left to finish.
-    if (committed.Recorded()) ui_->Warning(committed.Message());
-    return committed;
+    if (committed.Recorded()) said.Fail(committed);
+    return said;
 }
 
 }  // namespace velkor

@@ -238,7 +238,8 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
     StepInteraction ui;
     CVelkorDoc copy(ui);
     copy.Drawing().metrics = doc.Drawing().metrics;
-    if (const Status s = copy.OnOpenDocument(stationCopy); !s) return Outcome::Failed(s);
+    if (const Outcome opened = Said(copy.OnOpenDocument(stationCopy), ui); !opened)
+        return Outcome::Failed(opened.GetStatus());
 
     // The generators in a fixed order; one whose input is missing is
     // recorded as not run.
@@ -329,7 +330,8 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
         StepInteraction quiet;
         CVelkorDoc old(quiet);
         old.OpenOnlyToRead();
-        if (const Status s = old.OnOpenDocument(*before); !s) return Outcome::Failed(s);
+        if (const Outcome opened = Said(old.OnOpenDocument(*before), quiet); !opened)
+            return Outcome::Failed(opened.GetStatus());
         StationDiff diff = CompareStations(old, copy);
         CompareOutputs(disk, *options.previous, temp, diff);
         record.previous = PathToUtf8(options.previous->filename());

@@ -181,9 +181,8 @@ Outcome GenerateSiemensLogicTable(CVelkorDoc& doc) {
 }
 
 Outcome GenerateSiemensVirtualLogicTable(CVelkorDoc& doc) {
-    // Said before the question, which it explains.
-    doc.UI().Info(kMsgSiemensVirtual);
-    if (!doc.UI().AskYesNo(kAskVirtualLogicTable)) return Outcome::Cancelled();
+    if (!doc.UI().AskYesNoAfter(kMsgSiemensVirtual, kAskVirtualLogicTable))
+        return Outcome::Cancelled();
     Outcome out;
     std::vector<Row> logic = NewLogicTable(doc);
     Bits bits;

@@ -1,7 +1,6 @@
 #include "tables/CodeTables.h"
 
 #include "common/Files.h"
-#include "common/Interaction.h"
 #include "common/StationDir.h"
 #include "tables/TableFiles.h"
 
@@ -77,13 +76,13 @@ void StoreGroup(const TableFileContext& doc, const StationDir& dir,
         const fs::path le = dir.X86Atp() / (std::string(desc->name) + ".le");
         if (const Status s = doc.Files().WriteAtomic(le, EncodeTableFile(*desc, *rows, false));
             !s) {
-            doc.UI().Warning(WithCause(kMsgSaveCodesFailed, s.Message()));
+            doc.said.Warning(WithCause(kMsgSaveCodesFailed, s.Message()));
         }
     }
     for (const auto& [desc, rows] : group) {
         const fs::path be = dir.PpcAtp() / (std::string(desc->name) + ".be");
         if (const Status s = doc.Files().WriteAtomic(be, EncodeTableFile(*desc, *rows, true)); !s) {
-            doc.UI().Warning(WithCause(kMsgSavePpcFailed, s.Message()));
+            doc.said.Warning(WithCause(kMsgSavePpcFailed, s.Message()));
         }
     }
 }
@@ -96,7 +95,7 @@ void LoadTable(const TableFileContext& doc, const StationDir& dir, const RecordD
     std::string cause;
     const fs::path file = fs::path("x86") / "ATP" / (std::string(desc.name) + ".le");
     if (!ReadTableFile(doc, dir, file, desc, rows, &defaults, cause)) {
-        doc.UI().Warning(std::string(kMsgReadCodesFailed) + "：" + PathToUtf8(file) + "（" + cause +
+        doc.said.Warning(std::string(kMsgReadCodesFailed) + "：" + PathToUtf8(file) + "（" + cause +
                          "）");
     }
 }

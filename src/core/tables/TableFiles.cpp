@@ -5,7 +5,6 @@
 
 #include "common/Bytes.h"
 #include "common/Files.h"
-#include "common/Interaction.h"
 #include "common/StationDir.h"
 
 namespace velkor {
@@ -21,7 +20,7 @@ const char* const kBeNames[kInputTableCount] = {"Section.be",      "Switch.be", 
 void Write(const TableFileContext& doc, const fs::path& path, const std::vector<uint8_t>& bytes,
            const char* failure) {
     const Status written = doc.Files().WriteAtomic(path, bytes);
-    if (!written && failure) doc.UI().Warning(WithCause(failure, written.Message()));
+    if (!written && failure) doc.said.Warning(WithCause(failure, written.Message()));
 }
 
 // A station without logic sections is saved without its logic-section table
@@ -162,7 +161,7 @@ void SerializeInputTables(const TableFileContext& doc, const StationDir& dir, bo
         const fs::path file = fs::path("x86") / kLeNames[i];
         if (i == kLogicSectionTable && AbsentAndNotExpected(doc, dir, file)) continue;
         if (!ReadTableFile(doc, dir, file, InputRecordDesc(i), t.Table(i), &defaults, cause)) {
-            doc.UI().Warning(std::string(kMsgReadTablesFailed) + "：" + PathToUtf8(file) + "（" +
+            doc.said.Warning(std::string(kMsgReadTablesFailed) + "：" + PathToUtf8(file) + "（" +
                              cause + "）");
         }
     }
@@ -187,7 +186,7 @@ void SerializeSectionCombinations(const TableFileContext& doc, const StationDir&
     const fs::path file = fs::path("x86") / "MutiSection.le";
     if (!ReadTableFile(doc, dir, file, desc, doc.io.combinations, nullptr, cause) &&
         doc.troubles.back().kind != TableTrouble::Kind::kMissing) {
-        doc.UI().Warning(std::string(kMsgReadCombinationsFailed) + "：" + PathToUtf8(file) + "（" +
+        doc.said.Warning(std::string(kMsgReadCombinationsFailed) + "：" + PathToUtf8(file) + "（" +
                          cause + "）");
     }
 }
@@ -207,7 +206,7 @@ void SerializeAddressRelation(const TableFileContext& doc, const StationDir& dir
     const fs::path file = fs::path("x86") / "Relation.le";
     if (AbsentAndNotExpected(doc, dir, file)) return;
     if (!ReadTableFile(doc, dir, file, desc, doc.io.relations, nullptr, cause)) {
-        doc.UI().Warning(std::string(kMsgReadRelationFailed) + "：" + PathToUtf8(file) + "（" +
+        doc.said.Warning(std::string(kMsgReadRelationFailed) + "：" + PathToUtf8(file) + "（" +
                          cause + "）");
     }
 }

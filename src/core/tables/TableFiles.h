@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Outcome.h"
 #include "common/StationDir.h"
 #include "tables/IoTables.h"
 
@@ -12,7 +13,6 @@ namespace velkor {
 
 struct StationDir;
 class FileStore;
-class Interaction;
 struct CodeTables;
 
 // A table file that could not be read whole when the station was opened.
@@ -29,17 +29,18 @@ struct TableTrouble {
 };
 
 // What the table-file routines work on: a station's tables, whether it has
-// logic sections, where its files are kept and where failures are told.
+// logic sections, where its files are kept and where failures are said.
 struct TableFileContext {
     IoTables& io;
     CodeTables& codes;
     bool hasLogicSections;
     FileStore& files;
-    Interaction& ui;
+    // What the routines have to say (a file that could not be read or
+    // written), for the open or save that ran them to return.
+    Outcome& said;
     std::vector<TableTrouble>& troubles;
 
     FileStore& Files() const { return files; }
-    Interaction& UI() const { return ui; }
 };
 
 inline constexpr const char* kMsgSaveTablesFailed = "保存驱采数据失败，无法打开文件";

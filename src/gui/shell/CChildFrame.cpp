@@ -48,10 +48,10 @@ void CChildFrame::ShowState(const QString& suffix) {
 
 bool CChildFrame::Save() {
     if (doc_->PathName().empty() || doc_->IsReadOnly()) return SaveAs();
-    Status saved = doc_->OnSaveDocument(doc_->PathName(), CVelkorDoc::IfChanged::Report);
-    if (saved.GetCode() == Status::Code::kChanged) {
+    Outcome saved = doc_->OnSaveDocument(doc_->PathName());
+    if (saved.GetStatus().GetCode() == Status::Code::kChanged) {
         const auto answer = doc_->UI().AskChoice(
-            saved.Message() +
+            saved.GetStatus().Message() +
                 "\n另存为另一个文件可保留双方的更改；重新载入会放弃这里未保存的更改。",
             {"另存为...", "重新载入", "覆盖"});
         if (!answer) return false;
@@ -62,8 +62,9 @@ bool CChildFrame::Save() {
         }
         saved = doc_->OnSaveDocument(doc_->PathName(), CVelkorDoc::IfChanged::Overwrite);
     }
-    // A recorded save has happened (the document said what is left to do).
-    if (!saved && !saved.Recorded()) return false;
+    // A recorded save has happened (its message says what is left to do).
+    Say(saved, doc_->UI());
+    if (!saved && !saved.GetStatus().Recorded()) return false;
     if (saved_) saved_();
     return true;
 }
@@ -82,7 +83,9 @@ bool CChildFrame::SaveAs() {
     }
     if (!name.endsWith(QStringLiteral(".lcp"), Qt::CaseInsensitive)) path += ".lcp";
     const bool elsewhere = path != doc_->PathName();
-    if (const Status saved = doc_->OnSaveDocument(path); !saved && !saved.Recorded()) return false;
+    if (const Outcome saved = Said(doc_->OnSaveDocument(path), doc_->UI());
+        !saved && !saved.GetStatus().Recorded())
+        return false;
     // The window now has the new file open; the old one is free.
     if (elsewhere) mark_ = OpenMark::Claim(path);
     if (saved_) saved_();

@@ -437,10 +437,7 @@ void CMainFrame::StartComparison(CChildFrame& child, const fs::path& other) {
     auto doc = std::make_unique<CVelkorDoc>(child.Doc().UI());
     doc->OpenOnlyToRead();
     doc->ShareDrawing(app_.Drawing());
-    {
-        MessageBatch batch(child.Doc().UI());
-        if (!doc->OnOpenDocument(other)) return;
-    }
+    if (!Said(doc->OnOpenDocument(other), child.Doc().UI())) return;
     CChildView& view = child.View();
     view.SetComparison(std::move(doc));
     // The folder tells two versions of one station apart.

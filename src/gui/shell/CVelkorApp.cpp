@@ -145,7 +145,7 @@ void CVelkorApp::OfferRecoveries() {
         MessageBatch batch(*ui_);
         auto doc = std::make_unique<CVelkorDoc>(*ui_);
         doc->ShareDrawing(drawing_);
-        if (!doc->OnOpenDocument(copy.station)) continue;
+        if (!Said(doc->OnOpenDocument(copy.station), *ui_)) continue;
         // The copy stands for the station's own file, with its changes unsaved.
         doc->AdoptPath(PathFromUtf8(copy.original));
         const QString title =
@@ -219,7 +219,7 @@ CChildFrame* CVelkorApp::OpenInNewWindow(const QString& absolute, bool readOnly)
     auto doc = std::make_unique<CVelkorDoc>(*ui_);
     doc->ShareDrawing(drawing_);
     doc->SetReadOnly(readOnly);
-    if (!doc->OnOpenDocument(station)) return nullptr;
+    if (!Said(doc->OnOpenDocument(station), *ui_)) return nullptr;
     CChildFrame* child = Track(frame_->AddChild(std::move(doc), QFileInfo(absolute).fileName()));
     if (!readOnly) child->KeepOpenMark(OpenMark::Claim(station));
     AddRecentFile(absolute);

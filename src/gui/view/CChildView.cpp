@@ -503,6 +503,11 @@ void CChildView::PasteAt(std::optional<Point> corner) {
     const std::vector<CADGraphic*> pasted = PasteObjects(doc_, std::move(copied), dx, dy);
     selector_->SelectObjects(pasted);
     Refresh();
+    MessageBatch batch(doc_.UI());
+    for (const CADGraphic* obj : pasted) {
+        if (const std::string unsaved = NotSavedMessage(*obj); !unsaved.empty())
+            doc_.UI().Warning(unsaved);
+    }
 }
 
 void CChildView::SelectAll() {

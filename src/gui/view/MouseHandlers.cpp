@@ -86,7 +86,11 @@ void NewGraphicHandler::MouseMove(Point p) {
 void NewGraphicHandler::ButtonUp(Point p) {
     if (!placing_) return;
     placing_->SetDragPoints(start_, p);
-    if (!IsTooShortToPlace(*placing_, start_, p)) view_.Doc().AddObject(std::move(placing_));
+    if (!IsTooShortToPlace(*placing_, start_, p)) {
+        const std::string unsaved = NotSavedMessage(*placing_);
+        view_.Doc().AddObject(std::move(placing_));
+        if (!unsaved.empty()) view_.Doc().UI().Warning(unsaved);
+    }
     placing_.reset();
     view_.Refresh();
 }

@@ -6,6 +6,7 @@
 
 #include "common/Files.h"
 #include "document/CVelkorDoc.h"
+#include "support/Said.h"
 #include "support/ScriptedInteraction.h"
 #include "support/StoppingStore.h"
 #include "support/TestFiles.h"
@@ -290,18 +291,19 @@ TEST(InterruptedSave, AStationWhoseSaveCannotBeFinishedIsNotOpenedNorSavedOver) 
     {
         CVelkorDoc doc(ui);
         doc.OnNewDocument();
-        ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
+        ASSERT_TRUE(Said(doc.OnSaveDocument(dir / "S.lcp"), ui));
         testing::StoppingStore stopping(2);
         CVelkorDoc again(ui, stopping);
-        ASSERT_TRUE(again.OnOpenDocument(dir / "S.lcp"));
-        EXPECT_THROW((void)again.OnSaveDocument(dir / "S.lcp"), testing::StoppingStore::Stopped);
+        ASSERT_TRUE(Said(again.OnOpenDocument(dir / "S.lcp"), ui));
+        EXPECT_THROW((void)Said(again.OnSaveDocument(dir / "S.lcp"), ui),
+                     testing::StoppingStore::Stopped);
     }
     ASSERT_TRUE(fs::exists(dir / kJournalName));
     RefusingStore refusing;
     refusing.refuses = [](const fs::path& p) { return p.parent_path().filename() == "x86"; };
     ui.log.clear();
     CVelkorDoc blocked(ui, refusing);
-    EXPECT_FALSE(blocked.OnOpenDocument(dir / "S.lcp"));
+    EXPECT_FALSE(Said(blocked.OnOpenDocument(dir / "S.lcp"), ui));
     const auto warnings = ui.Messages("warning");
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("上次保存在完成之前中断，完成这次保存时，系统拒绝了：\n", 0), 0u)
@@ -309,12 +311,12 @@ TEST(InterruptedSave, AStationWhoseSaveCannotBeFinishedIsNotOpenedNorSavedOver) 
     EXPECT_NE(warnings[0].find(SystemErrorText(EACCES)), std::string::npos) << warnings[0];
     EXPECT_TRUE(fs::exists(dir / kJournalName));
     ui.log.clear();
-    EXPECT_FALSE(blocked.OnSaveDocument(dir / "S.lcp"));
+    EXPECT_FALSE(Said(blocked.OnSaveDocument(dir / "S.lcp"), ui));
     EXPECT_TRUE(fs::exists(dir / kJournalName));
 
     CVelkorDoc free(ui);
     ui.log.clear();
-    EXPECT_TRUE(free.OnOpenDocument(dir / "S.lcp"));
+    EXPECT_TRUE(Said(free.OnOpenDocument(dir / "S.lcp"), ui));
     EXPECT_FALSE(fs::exists(dir / kJournalName));
     EXPECT_TRUE(Leftovers(dir.Path()).empty());
 }
@@ -336,11 +338,11 @@ TEST(InterruptedSave, ARecordedSaveLeavesTheDocumentSavedAndIsCompletedByTheNext
     doc.AdoptPath(dir / "S.lcp");
     ASSERT_TRUE(doc.IsModified());
     ui.log.clear();
-    const Status saved = doc.OnSaveDocument(dir / "S.lcp");
-    EXPECT_TRUE(saved.Recorded());
+    const Outcome saved = doc.OnSaveDocument(dir / "S.lcp");
+    EXPECT_TRUE(saved.GetStatus().Recorded());
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{SaveRecordedMessage(
-                                          SystemErrorText(EBUSY) + "：" + PathToUtf8(held))});
+    EXPECT_EQ(testing::Warnings(saved), std::vector<std::string>{SaveRecordedMessage(
+                                            SystemErrorText(EBUSY) + "：" + PathToUtf8(held))});
     EXPECT_TRUE(fs::exists(dir / kJournalName));
     refusing.refuses = nullptr;
     CVelkorDoc next(ui);

@@ -14,6 +14,7 @@
 #include "document/NameFont.h"
 #include "document/Placing.h"
 #include "support/RecordingPainter.h"
+#include "support/Said.h"
 #include "support/ScriptedInteraction.h"
 #include "support/StationFixture.h"
 #include "support/TestFiles.h"
@@ -172,10 +173,10 @@ TEST_F(DocumentTest, TrailerIsNotReadBackAndMayBeMissing) {
         settings.Settings().displayCount = 3;
     }
     writer.AddObject(MakeLabel(u"T", {1, 2, 3, 4}));
-    ASSERT_TRUE(writer.OnSaveDocument(Station()));
+    ASSERT_TRUE(Said(writer.OnSaveDocument(Station()), ui));
 
     CVelkorDoc doc(ui);
-    ASSERT_TRUE(doc.OnOpenDocument(Station()));
+    ASSERT_TRUE(Said(doc.OnOpenDocument(Station()), ui));
     EXPECT_EQ(doc.Settings().displayWidth, 1600);
     EXPECT_EQ(doc.Settings().displayHeight, 900);
     EXPECT_EQ(doc.Settings().displayCount, 2);
@@ -184,7 +185,7 @@ TEST_F(DocumentTest, TrailerIsNotReadBackAndMayBeMissing) {
     bytes.resize(bytes.size() - 12);
     WriteBytes(Station(), bytes);
     CVelkorDoc cut(ui);
-    ASSERT_TRUE(cut.OnOpenDocument(Station()));
+    ASSERT_TRUE(Said(cut.OnOpenDocument(Station()), ui));
     EXPECT_EQ(cut.Objects().size(), 1u);
     // Only that the file is not the one saved.
     EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{UnlikeLastSaveMessage(
@@ -195,7 +196,7 @@ TEST_F(DocumentTest, DamagedFilesReportTheFormatMessageAndOpenNothing) {
     CVelkorDoc writer(ui);
     writer.OnNewDocument();
     writer.AddObject(MakeLabel(u"T", {1, 2, 3, 4}));
-    ASSERT_TRUE(writer.OnSaveDocument(Station()));
+    ASSERT_TRUE(Said(writer.OnSaveDocument(Station()), ui));
     const auto good = ReadBytes(Station());
 
     // Each damaged file with what its message says was found, after the
@@ -214,7 +215,7 @@ TEST_F(DocumentTest, DamagedFilesReportTheFormatMessageAndOpenNothing) {
         WriteBytes(Station(), bytes);
         ui.log.clear();
         CVelkorDoc doc(ui);
-        EXPECT_FALSE(doc.OnOpenDocument(Station())) << bytes.size();
+        EXPECT_FALSE(Said(doc.OnOpenDocument(Station()), ui)) << bytes.size();
         EXPECT_EQ(
             ui.Messages("warning"),
             std::vector<std::string>{"意外的文件格式。\n" + PathToUtf8(Station()) + "：" + found})
@@ -224,7 +225,7 @@ TEST_F(DocumentTest, DamagedFilesReportTheFormatMessageAndOpenNothing) {
 
     ui.log.clear();
     CVelkorDoc doc(ui);
-    EXPECT_FALSE(doc.OnOpenDocument(dir / "missing.lcp"));
+    EXPECT_FALSE(Said(doc.OnOpenDocument(dir / "missing.lcp"), ui));
     EXPECT_EQ(ui.Messages("warning"),
               std::vector<std::string>{"打开文档失败。\n" + testing::NoSuchFileText() + "：" +
                                        PathToUtf8(dir / "missing.lcp")});
@@ -236,12 +237,12 @@ TEST_F(DocumentTest, ACompanionFileIsNoStation) {
     CVelkorDoc writer(ui);
     writer.OnNewDocument();
     BuildDemoStation(writer, {});
-    ASSERT_TRUE(writer.OnSaveDocument(Station()));
+    ASSERT_TRUE(Said(writer.OnSaveDocument(Station()), ui));
     std::filesystem::create_directories(dir / "other");
     std::filesystem::copy_file(dir / "LCPData.lcp", dir / "other" / "LCPData.lcp");
     ui.log.clear();
     CVelkorDoc companion(ui);
-    EXPECT_FALSE(companion.OnOpenDocument(dir / "other" / "LCPData.lcp"));
+    EXPECT_FALSE(Said(companion.OnOpenDocument(dir / "other" / "LCPData.lcp"), ui));
     EXPECT_EQ(
         ui.Messages("warning"),
         std::vector<std::string>{"意外的文件格式。\n" + PathToUtf8(dir / "other" / "LCPData.lcp") +
@@ -288,7 +289,7 @@ private:
 TEST_F(DocumentTest, FailedSaveLeavesThePreviousFilesUntouched) {
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
-    ASSERT_TRUE(doc.OnSaveDocument(Station()));
+    ASSERT_TRUE(Said(doc.OnSaveDocument(Station()), ui));
     const auto station = ReadBytes(Station());
     const auto companion = ReadBytes(dir / "LCPData.lcp");
 
@@ -303,7 +304,7 @@ TEST_F(DocumentTest, FailedSaveLeavesThePreviousFilesUntouched) {
         changed.OnNewDocument();
         changed.AddObject(MakeLabel(u"新", {0, 0, 5, 5}));
         ui.log.clear();
-        EXPECT_FALSE(changed.OnSaveDocument(Station()));
+        EXPECT_FALSE(Said(changed.OnSaveDocument(Station()), ui));
         // The message, then the file that could not be written.
         ASSERT_EQ(ui.Messages("warning").size(), 1u);
         EXPECT_EQ(ui.Messages("warning")[0].rfind(c.message, 0), 0u) << ui.Messages("warning")[0];
@@ -322,7 +323,7 @@ TEST_F(DocumentTest, SaveIntoAMissingFolderFailsCleanly) {
     doc.OnNewDocument();
     // A regular file where the station folder should be: nothing can be created.
     WriteBytes(dir / "blocker", {1});
-    EXPECT_FALSE(doc.OnSaveDocument(dir / "blocker" / "s.lcp"));
+    EXPECT_FALSE(Said(doc.OnSaveDocument(dir / "blocker" / "s.lcp"), ui));
     const auto warnings = ui.Messages("warning");
     ASSERT_FALSE(warnings.empty());
     // Each table file reports its failure with the system's reason; then the
@@ -498,13 +499,13 @@ TEST_F(DocumentTest, OpenFailuresCarryTheirKindAndTheUsersMessage) {
         SCOPED_TRACE(c.file);
         ScriptedInteraction told;
         CVelkorDoc doc(told);
-        const Status status = doc.OnOpenDocument(dir / c.file);
-        EXPECT_FALSE(status);
-        EXPECT_EQ(status.GetCode(), c.code);
-        EXPECT_EQ(status.Message(), c.message);
-        // After the missing table files, the station file's own failure.
-        ASSERT_FALSE(told.Messages("warning").empty());
-        EXPECT_EQ(told.Messages("warning").back(), c.message);
+        const Outcome opened = doc.OnOpenDocument(dir / c.file);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(opened.GetStatus().GetCode(), c.code);
+        EXPECT_EQ(opened.GetStatus().Message(), c.message);
+        // The station file's own failure, and no word of its tables.
+        EXPECT_EQ(testing::Warnings(opened), std::vector<std::string>{c.message});
+        EXPECT_TRUE(told.log.empty());
         EXPECT_TRUE(doc.Objects().empty());
     }
 }

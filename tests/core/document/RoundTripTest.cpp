@@ -96,8 +96,8 @@ TEST_F(RoundTrip, ObjectsOutsideTheGroupsAreLeftOut) {
     CVelkorDoc doc(ui);
     doc.Drawing().metrics = &metrics;
     doc.OnNewDocument();
-    PlaceObject(doc, {28, {0, 0}, {30, 40}});      // turntable
-    PlaceObject(doc, {29, {0, 100}, {200, 100}});  // navigable track
+    const CADGraphic* turntable = PlaceObject(doc, {28, {0, 0}, {30, 40}});
+    const CADGraphic* navigable = PlaceObject(doc, {29, {0, 100}, {200, 100}});
     auto door = std::make_unique<CADDoor>();
     door->SetDragPoints({0, 300}, {100, 300});
     doc.AddObject(std::move(door));
@@ -108,10 +108,12 @@ TEST_F(RoundTrip, ObjectsOutsideTheGroupsAreLeftOut) {
     PlaceObject(doc, {0, {100, 500}, {300, 500}});
     EXPECT_EQ(doc.Objects().size(), 5u);
     // The user is told when placing them, and the station can say so later.
-    EXPECT_EQ(
-        ui.Messages("warning"),
-        (std::vector<std::string>{"转盘不能保存到车站文件中：保存并重新打开车站后它将消失。",
-                                  "地航不能保存到车站文件中：保存并重新打开车站后它将消失。"}));
+    ASSERT_TRUE(turntable && navigable);
+    EXPECT_EQ(NotSavedMessage(*turntable),
+              "转盘不能保存到车站文件中：保存并重新打开车站后它将消失。");
+    EXPECT_EQ(NotSavedMessage(*navigable),
+              "地航不能保存到车站文件中：保存并重新打开车站后它将消失。");
+    EXPECT_EQ(NotSavedMessage(*doc.Objects().back()), "");
     EXPECT_EQ(doc.UnsavedObjects(), "1 个转盘、1 个地航");
     ASSERT_TRUE(doc.OnSaveDocument(dir / "s.lcp"));
     CVelkorDoc again(ui);

@@ -66,7 +66,7 @@ TEST_F(StationFiles, EveryFileOfTheStationIsInTheChangedOnDiskCheck) {
         theirs.push_back(7);
         WriteBytes(file, theirs);
         EXPECT_EQ(doc.ChangedOnDisk(), std::vector<std::string>{name});
-        const Status refused = doc.OnSaveDocument(Station());
+        const Status refused = doc.OnSaveDocument(Station()).GetStatus();
         EXPECT_EQ(refused.GetCode(), Status::Code::kChanged);
         EXPECT_NE(refused.Message().find(std::string(kMsgChangedFiles) + name), std::string::npos)
             << refused.Message();
@@ -108,11 +108,11 @@ TEST_F(StationFiles, AFolderOfFilesFromDifferentSavesIsNamedOnOpen) {
     const auto older = ReadBytes(ppc);
     {
         CVelkorDoc doc(ui);
-        ASSERT_TRUE(doc.OnOpenDocument(Station()));
+        ASSERT_TRUE(Said(doc.OnOpenDocument(Station()), ui));
         Row row = IoTables::NewRow(kSectionTable);
         row.SetName(u"NEW");
         testing::Fixture(doc).Io().Append(kSectionTable, row);
-        ASSERT_TRUE(doc.OnSaveDocument(Station()));
+        ASSERT_TRUE(Said(doc.OnSaveDocument(Station()), ui));
     }
     ASSERT_NE(ReadBytes(ppc), older);
     WriteBytes(ppc, older);
@@ -122,7 +122,7 @@ TEST_F(StationFiles, AFolderOfFilesFromDifferentSavesIsNamedOnOpen) {
                                              "ppc/Switch.be（已不存在）"};
     {
         CVelkorDoc doc(ui);
-        ASSERT_TRUE(doc.OnOpenDocument(Station()));
+        ASSERT_TRUE(Said(doc.OnOpenDocument(Station()), ui));
         EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{UnlikeLastSaveMessage(unlike)});
         EXPECT_EQ(doc.UnlikeLastSave(), unlike);
         const Outcome validated = ValidateInputTables(doc);
@@ -131,12 +131,12 @@ TEST_F(StationFiles, AFolderOfFilesFromDifferentSavesIsNamedOnOpen) {
         EXPECT_EQ(validated.Messages()[0].text,
                   std::string(kMsgFileUnlikeLastSave) + "ppc/Section.be（内容不同）");
         // Saved again, the folder is one save's.
-        ASSERT_TRUE(doc.OnSaveDocument(Station()));
+        ASSERT_TRUE(Said(doc.OnSaveDocument(Station()), ui));
     }
     fs::rename(Station(), dir / "甲站.lcp");
     ui.log.clear();
     CVelkorDoc renamed(ui);
-    ASSERT_TRUE(renamed.OnOpenDocument(dir / "甲站.lcp"));
+    ASSERT_TRUE(Said(renamed.OnOpenDocument(dir / "甲站.lcp"), ui));
     EXPECT_TRUE(ui.Messages("warning").empty());
     EXPECT_TRUE(renamed.UnlikeLastSave().empty());
 }

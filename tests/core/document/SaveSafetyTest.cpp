@@ -10,6 +10,7 @@
 #include "devices/Label.h"
 #include "document/CVelkorDoc.h"
 #include "iotables/Generators.h"
+#include "support/Said.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TestFiles.h"
 
@@ -53,7 +54,7 @@ TEST_F(SaveSafety, ADamagedTableIsReportedKeptBesideItsReplacementAndFailsValida
     WriteBytes(dir / "x86/Section.le", cut);
 
     CVelkorDoc doc(ui);
-    ASSERT_TRUE(doc.OnOpenDocument(dir / "S.lcp"));
+    ASSERT_TRUE(Said(doc.OnOpenDocument(dir / "S.lcp"), ui));
     ASSERT_EQ(doc.Io().Table(kSectionTable).size(), 2u);
     const std::string cause = "x86/Section.le（记录数为 ";
     ASSERT_EQ(ui.Messages("warning").size(), 1u);
@@ -69,7 +70,7 @@ TEST_F(SaveSafety, ADamagedTableIsReportedKeptBesideItsReplacementAndFailsValida
 
     // The save keeps the damaged file, says so, and writes what was read.
     ui.log.clear();
-    ASSERT_TRUE(doc.OnSaveDocument(dir / "S.lcp"));
+    ASSERT_TRUE(Said(doc.OnSaveDocument(dir / "S.lcp"), ui));
     EXPECT_EQ(ReadBytes(dir / "x86/Section.le.damaged"), cut);
     EXPECT_EQ(ui.Messages("info"),
               std::vector<std::string>{"损坏的表文件已另存为 x86/Section.le.damaged。"});
@@ -86,13 +87,13 @@ TEST_F(SaveSafety, AnUnreadableTableStopsTheWholeSave) {
     const auto before = Snapshot(dir.Path());
 
     CVelkorDoc doc(ui);
-    ASSERT_TRUE(doc.OnOpenDocument(dir / "S.lcp"));
+    ASSERT_TRUE(Said(doc.OnOpenDocument(dir / "S.lcp"), ui));
     ASSERT_FALSE(ui.Messages("warning").empty());
     EXPECT_NE(ui.Messages("warning")[0].find("Not a directory"), std::string::npos)
         << ui.Messages("warning")[0];
     doc.AddObject(std::make_unique<Label>());
     ui.log.clear();
-    const Status saved = doc.OnSaveDocument(dir / "S.lcp");
+    const Status saved = Said(doc.OnSaveDocument(dir / "S.lcp"), ui).GetStatus();
     EXPECT_FALSE(saved);
     EXPECT_EQ(saved.Message().rfind("保存文档失败。\n无法读取 x86/ATP/", 0), 0u) << saved.Message();
     EXPECT_EQ(Snapshot(dir.Path()), before);
@@ -105,10 +106,10 @@ TEST_F(SaveSafety, AStationOpenedWithoutItsTablesIsNeverSavedOverThem) {
     ASSERT_TRUE(doc.OnOpenDocument(dir / "S.lcp", CVelkorDoc::OpenParts::StationFileOnly));
     EXPECT_FALSE(doc.Objects().empty());
     EXPECT_TRUE(doc.Io().Table(kSectionTable).empty());
-    const Status saved = doc.OnSaveDocument(dir / "S.lcp");
+    const Outcome saved = doc.OnSaveDocument(dir / "S.lcp");
     EXPECT_FALSE(saved);
-    EXPECT_EQ(saved.Message(), kMsgStationFileOnly);
-    EXPECT_EQ(ui.Messages("warning"), std::vector<std::string>{kMsgStationFileOnly});
+    EXPECT_EQ(saved.GetStatus().Message(), kMsgStationFileOnly);
+    EXPECT_EQ(testing::Warnings(saved), std::vector<std::string>{kMsgStationFileOnly});
     EXPECT_EQ(Snapshot(dir.Path()), before);
     // Opened whole again, it saves as ever.
     ASSERT_TRUE(doc.OnOpenDocument(dir / "S.lcp"));
@@ -169,7 +170,7 @@ TEST_F(SaveSafety, AStationFileIsReadPieceByPieceAndAFailedReadFailsTheOpen) {
     SlowDiskStore failing((size_t{1} << 20) + 5);
     CVelkorDoc broken(ui, failing);
     ui.log.clear();
-    const Status opened = broken.OnOpenDocument(dir / "S.lcp");
+    const Status opened = broken.OnOpenDocument(dir / "S.lcp").GetStatus();
     EXPECT_FALSE(opened);
     EXPECT_EQ(opened.Message(), std::string(kMsgOpenFailed) + "\nInput/output error：S.lcp")
         << opened.Message();
@@ -206,7 +207,7 @@ TEST_F(SaveSafety, AFullDiskFailsTheSaveAndKeepsThePreviousStation) {
     ASSERT_TRUE(doc.OnOpenDocument(disk / "S.lcp"));
     doc.AddObject(std::make_unique<Label>());
     ui.log.clear();
-    const Status saved = doc.OnSaveDocument(disk / "S.lcp");
+    const Status saved = doc.OnSaveDocument(disk / "S.lcp").GetStatus();
     EXPECT_FALSE(saved);
     EXPECT_NE(saved.Message().find("No space left on device："), std::string::npos)
         << saved.Message();
@@ -229,7 +230,7 @@ TEST_F(SaveSafety, AnUnwritableFolderFailsTheSaveAndKeepsThePreviousStation) {
     ASSERT_TRUE(doc.OnOpenDocument(dir / "S.lcp"));
     doc.AddObject(std::make_unique<Label>());
     fs::permissions(dir / "ppc", fs::perms::owner_read | fs::perms::owner_exec);
-    const Status saved = doc.OnSaveDocument(dir / "S.lcp");
+    const Status saved = doc.OnSaveDocument(dir / "S.lcp").GetStatus();
     fs::permissions(dir / "ppc", fs::perms::owner_all);
     EXPECT_FALSE(saved);
     EXPECT_NE(saved.Message().find("Permission denied："), std::string::npos) << saved.Message();

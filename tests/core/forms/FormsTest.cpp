@@ -350,8 +350,6 @@ TEST(PropertyForms, PanelHostsTakeTheirOwnFieldsAfterThePanel) {
         ASSERT_TRUE(form->Confirm());
         c.check(*obj);
     }
-    // The navigable track was placed with the word that it is not saved.
-    EXPECT_EQ(ui.Messages("warning").size(), 1u);
 }
 
 }  // namespace

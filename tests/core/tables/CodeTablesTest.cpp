@@ -80,7 +80,7 @@ TEST(CodeTables, SavedAndOpenedWithTheStation) {
     Row sw = CodeTables::NewRow(kSwitchCode);
     sw.SetText(2, 16, u"1");
     Fixture(doc).Codes().Table(kSwitchCode).push_back(sw);
-    ASSERT_TRUE(doc.OnSaveDocument(dir / "s.lcp"));
+    ASSERT_TRUE(Said(doc.OnSaveDocument(dir / "s.lcp"), ui));
     for (const char* name : {"PhysicalSectionCode", "TrackSectionCode", "ElementCode", "CrossCode",
                              "SwitchCode", "SwitSectCode"}) {
         EXPECT_TRUE(std::filesystem::exists(dir / "x86/ATP" / (std::string(name) + ".le"))) << name;
@@ -94,7 +94,7 @@ TEST(CodeTables, SavedAndOpenedWithTheStation) {
     std::filesystem::remove(dir / "x86/ATP/ElementCode.le");
     ui.log.clear();
     CVelkorDoc again(ui);
-    ASSERT_TRUE(again.OnOpenDocument(dir / "s.lcp"));
+    ASSERT_TRUE(Said(again.OnOpenDocument(dir / "s.lcp"), ui));
     EXPECT_EQ(
         ui.Messages("warning"),
         (std::vector<std::string>{"读取码位失败，无法打开文件：" +

@@ -184,7 +184,7 @@ TEST_F(TableFiles, MissingAndDamagedFilesAreReportedAndNeverOverread) {
     doc.OnNewDocument();
     Fixture(doc).Io().Append(kSectionTable, SectionRow());
     Fixture(doc).Io().Append(kSectionTable, SectionRow());
-    ASSERT_TRUE(doc.OnSaveDocument(Station()));
+    ASSERT_TRUE(Said(doc.OnSaveDocument(Station()), ui));
     std::filesystem::remove(dir / "x86/Signal.le");
     // A count of 1000 over two records, and a negative count.
     auto sections = ReadBytes(dir / "x86/Section.le");
@@ -197,7 +197,7 @@ TEST_F(TableFiles, MissingAndDamagedFilesAreReportedAndNeverOverread) {
     WriteBytes(dir / "x86/MutiSection.le", {0x00, 0x00});
     ui.log.clear();
     CVelkorDoc again(ui);
-    ASSERT_TRUE(again.OnOpenDocument(Station()));
+    ASSERT_TRUE(Said(again.OnOpenDocument(Station()), ui));
     EXPECT_EQ(again.Io().Table(kSectionTable).size(), 2u);
     EXPECT_TRUE(again.Io().Table(kSwitchTable).empty());
     EXPECT_TRUE(again.Io().Table(kSignalTable).empty());
@@ -215,7 +215,7 @@ TEST_F(TableFiles, MissingAndDamagedFilesAreReportedAndNeverOverread) {
             "读取区段组合数据失败：" + testing::Shown("x86/MutiSection.le") +
                 "（文件只有 2 个字节，不足记录数）"}));
     // Both are kept beside the files the next save writes.
-    ASSERT_TRUE(again.OnSaveDocument(Station()));
+    ASSERT_TRUE(Said(again.OnSaveDocument(Station()), ui));
     EXPECT_TRUE(std::filesystem::exists(dir / "x86/LingSan.le.damaged"));
     EXPECT_TRUE(std::filesystem::exists(dir / "x86/MutiSection.le.damaged"));
 }
@@ -223,11 +223,11 @@ TEST_F(TableFiles, MissingAndDamagedFilesAreReportedAndNeverOverread) {
 TEST_F(TableFiles, MissingRelationIsReportedOnOpen) {
     CVelkorDoc doc(ui);
     doc.OnNewDocument();
-    ASSERT_TRUE(doc.OnSaveDocument(Station()));
+    ASSERT_TRUE(Said(doc.OnSaveDocument(Station()), ui));
     std::filesystem::remove(dir / "x86/Relation.le");
     ui.log.clear();
     CVelkorDoc again(ui);
-    ASSERT_TRUE(again.OnOpenDocument(Station()));
+    ASSERT_TRUE(Said(again.OnOpenDocument(Station()), ui));
     EXPECT_EQ(ui.Messages("warning"),
               std::vector<std::string>{"读取逻辑地址和物理地址关系表失败，无法打开文件：" +
                                        testing::Shown("x86/Relation.le") + "（文件不存在）"});
