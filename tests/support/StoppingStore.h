@@ -11,8 +11,8 @@ class StoppingStore : public SystemFileStore {
 public:
     explicit StoppingStore(int renames) : left_(renames) {}
     struct Stopped {};
-    bool Rename(const fs::path& from, const fs::path& to) override {
-        if (stopped_) return false;
+    Status Rename(const fs::path& from, const fs::path& to) override {
+        if (stopped_) return Status::IoError("stopped");
         // The journal's own rename is not counted: it is no file of the save.
         if (to.filename() != kJournalName && left_-- == 0) {
             stopped_ = true;
@@ -23,8 +23,9 @@ public:
     void Discard(const Staged& staged) override {
         if (!stopped_) SystemFileStore::Discard(staged);
     }
-    bool Remove(const fs::path& path) override {
-        return !stopped_ && SystemFileStore::Remove(path);
+    Status Remove(const fs::path& path) override {
+        if (stopped_) return Status::IoError("stopped");
+        return SystemFileStore::Remove(path);
     }
 
 private:

@@ -88,8 +88,7 @@ const FileStore::Staged* FileBatch::Find(const fs::path& target) const {
 }
 
 bool FileBatch::Fail(const std::string& error) {
-    if (!failed_) firstError_ = error;
-    failed_ = true;
+    if (failure_) failure_ = Status::IoError(error);
     lastError_ = error;
     lastErrno_ = under_.LastErrno();
     lastReason_ = under_.LastReason();
@@ -166,7 +165,10 @@ std::optional<FileStore::Staged> FileBatch::StageCopy(const fs::path& from, cons
     return staged;
 }
 
-bool FileBatch::Commit(const Staged& staged) { return Find(staged.target) != nullptr; }
+Status FileBatch::Commit(const Staged& staged) {
+    if (Find(staged.target)) return {};
+    return Status::IoError("没有暂存的文件：" + PathToUtf8(staged.target));
+}
 
 void FileBatch::Discard(const Staged& staged) {
     auto it = std::find_if(staged_.begin(), staged_.end(),
@@ -188,8 +190,10 @@ size_t FileBatch::RemoveStaleTemporaries(const fs::path& folder) {
     return under_.RemoveStaleTemporaries(folder);
 }
 
-bool FileBatch::Rename(const fs::path& from, const fs::path& to) { return under_.Rename(from, to); }
-bool FileBatch::Remove(const fs::path& path) { return under_.Remove(path); }
+Status FileBatch::Rename(const fs::path& from, const fs::path& to) {
+    return under_.Rename(from, to);
+}
+Status FileBatch::Remove(const fs::path& path) { return under_.Remove(path); }
 void FileBatch::SyncFolder(const fs::path& folder) { under_.SyncFolder(folder); }
 
 FileStore::Entry FileBatch::What(const fs::path& path) {
@@ -223,18 +227,18 @@ void FileBatch::DiscardAll() {
 }
 
 Status FileBatch::CommitAll() {
-    if (failed_) {
+    if (!failure_) {
         DiscardAll();
-        return Status::IoError(firstError_);
+        return failure_;
     }
     if (staged_.empty()) return {};
     // A single file needs no journal: its rename is the whole change.
     if (staged_.size() == 1) {
-        const bool ok = under_.Commit(staged_.front());
+        const Status committed = under_.Commit(staged_.front());
         staged_.clear();
-        if (ok) return {};
-        Fail(under_.LastError());
-        return Status::IoError(firstError_);
+        if (committed) return {};
+        Fail(committed.Message());
+        return failure_;
     }
     static const std::string self =
         std::to_string(CurrentProcessId()) + "\t" + ProcessStartMark(CurrentProcessId());
@@ -250,7 +254,7 @@ Status FileBatch::CommitAll() {
             journal, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()))) {
         Fail(under_.LastError());
         DiscardAll();
-        return Status::IoError(firstError_);
+        return failure_;
     }
     under_.SyncFolder(folder_);
     // The commit point: from here on the save has happened. Every staged
@@ -269,11 +273,10 @@ Status FileBatch::CommitAll() {
         refused.clear();
         std::vector<const Staged*> still;
         for (const Staged* s : pending) {
-            under_.ClearLastError();
-            if (under_.Rename(s->temp, s->target)) continue;
+            const Status renamed = under_.Rename(s->temp, s->target);
+            if (renamed) continue;
             still.push_back(s);
-            refused.push_back(under_.LastError().empty() ? PathToUtf8(s->target)
-                                                         : under_.LastError());
+            refused.push_back(renamed.Message());
         }
         pending.swap(still);
         if (pending.empty() || pause.count() < 0) break;
@@ -284,12 +287,11 @@ Status FileBatch::CommitAll() {
     if (!pending.empty()) {
         std::string list;
         for (const std::string& r : refused) list += (list.empty() ? "" : "\n") + r;
-        firstError_ = list;
         return Status::Recorded(list);
     }
     // A journal that cannot be removed names files that are all in place:
     // the next open only removes it.
-    under_.Remove(journal);
+    (void)under_.Remove(journal);
     under_.SyncFolder(folder_);
     return {};
 }
@@ -378,7 +380,10 @@ std::optional<FileStore::Staged> RecoveredView::Stage(const fs::path& path,
     return std::nullopt;
 }
 
-bool RecoveredView::Commit(const Staged& staged) { return Refuse(staged.target); }
+Status RecoveredView::Commit(const Staged& staged) {
+    Refuse(staged.target);
+    return LastFailure(staged.target);
+}
 
 bool RecoveredView::MakeDirs(const fs::path& dir) { return Refuse(dir); }
 
@@ -387,9 +392,15 @@ std::optional<FileStore::Staged> RecoveredView::StageCopy(const fs::path&, const
     return std::nullopt;
 }
 
-bool RecoveredView::Rename(const fs::path& from, const fs::path&) { return Refuse(from); }
+Status RecoveredView::Rename(const fs::path& from, const fs::path&) {
+    Refuse(from);
+    return LastFailure(from);
+}
 
-bool RecoveredView::Remove(const fs::path& path) { return Refuse(path); }
+Status RecoveredView::Remove(const fs::path& path) {
+    Refuse(path);
+    return LastFailure(path);
+}
 
 SaveRecovery RecoverInterruptedSave(FileStore& files, const fs::path& journalFolder,
                                     const std::vector<fs::path>& folders) {
@@ -415,20 +426,20 @@ SaveRecovery RecoverInterruptedSave(FileStore& files, const fs::path& journalFol
         std::set<fs::path> touched;
         for (const FileStore::Staged& s : j.files) {
             if (!files.Size(s.temp)) continue;  // renamed before the stop
-            files.ClearLastError();
-            if (j.complete ? files.Rename(s.temp, s.target) : files.Remove(s.temp)) {
+            if (const Status done =
+                    j.complete ? files.Rename(s.temp, s.target) : files.Remove(s.temp)) {
                 ++result.files;
                 touched.insert(s.target.parent_path());
             } else {
-                result.problems.push_back(files.LastError().empty() ? PathToUtf8(s.target)
-                                                                    : files.LastError());
+                result.problems.push_back(done.Message());
             }
         }
         for (const fs::path& f : touched) files.SyncFolder(f);
-        files.ClearLastError();
-        if (result.problems.empty() && !files.Remove(journalPath) &&
-            files.What(journalPath) != FileStore::Entry::kNone)
-            result.problems.push_back(files.LastError());
+        if (result.problems.empty()) {
+            const Status removed = files.Remove(journalPath);
+            if (!removed && files.What(journalPath) != FileStore::Entry::kNone)
+                result.problems.push_back(removed.Message());
+        }
         if (!result.problems.empty()) {
             // Everything stays as it is for the next try, the temporaries
             // of the save included: they are the new files.

@@ -32,7 +32,7 @@ std::optional<FileStore::Staged> FileStoreWrapper::Stage(const fs::path& path,
     under_.ClearLastError();
     return Took(under_.Stage(path, bytes));
 }
-bool FileStoreWrapper::Commit(const Staged& staged) {
+Status FileStoreWrapper::Commit(const Staged& staged) {
     under_.ClearLastError();
     return Took(under_.Commit(staged));
 }
@@ -50,11 +50,11 @@ std::optional<FileStore::Staged> FileStoreWrapper::StageCopy(const fs::path& fro
     under_.ClearLastError();
     return Took(under_.StageCopy(from, to));
 }
-bool FileStoreWrapper::Rename(const fs::path& from, const fs::path& to) {
+Status FileStoreWrapper::Rename(const fs::path& from, const fs::path& to) {
     under_.ClearLastError();
     return Took(under_.Rename(from, to));
 }
-bool FileStoreWrapper::Remove(const fs::path& path) {
+Status FileStoreWrapper::Remove(const fs::path& path) {
     under_.ClearLastError();
     return Took(under_.Remove(path));
 }

@@ -9,6 +9,10 @@
 
 namespace velkor {
 
+Status FileStore::LastFailure(const fs::path& path) const {
+    return Status::IoError(lastError_.empty() ? PathToUtf8(path) : lastError_);
+}
+
 void FileStore::SetLastError(int error, const fs::path& path) {
     SetLastError(error, SystemErrorText(error), path);
 }
@@ -76,7 +80,8 @@ size_t DiskFileStore::RemoveStaleTemporaries(const fs::path& folder) {
         std::error_code removeError;
         const fs::path target = folder / PathFromUtf8(name.substr(0, at));
         if (aside && !fs::exists(target, removeError)) {
-            Rename(it->path(), target);
+            // One that cannot be put back stays aside for the next open.
+            (void)Rename(it->path(), target);
             continue;
         }
         if (fs::remove(it->path(), removeError)) ++removed;

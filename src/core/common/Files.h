@@ -62,7 +62,7 @@ public:
         fs::path temp;
     };
     virtual std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) = 0;
-    virtual bool Commit(const Staged& staged) = 0;
+    virtual Status Commit(const Staged& staged) = 0;
     virtual void Discard(const Staged& staged) = 0;
     // Creates the folder and its parents where missing.
     virtual bool MakeDirs(const fs::path& dir) = 0;
@@ -72,9 +72,10 @@ public:
     virtual size_t RemoveStaleTemporaries(const fs::path& folder) = 0;
     // Stages a copy of the file `from` to be committed as `to`.
     virtual std::optional<Staged> StageCopy(const fs::path& from, const fs::path& to) = 0;
-    // Renames a file; false (and the file left where it was) on failure.
-    virtual bool Rename(const fs::path& from, const fs::path& to) = 0;
-    virtual bool Remove(const fs::path& path) = 0;
+    // Renames a file; on failure the file is left where it was, and the
+    // IoError says what the system said, with the file.
+    virtual Status Rename(const fs::path& from, const fs::path& to) = 0;
+    virtual Status Remove(const fs::path& path) = 0;
     // Makes the renames in a folder durable.
     virtual void SyncFolder(const fs::path& folder) = 0;
 
@@ -124,6 +125,9 @@ public:
     }
 
 protected:
+    // The last failure as the status of the operation that failed: what the
+    // system said, with the file, or the file alone where it said nothing.
+    Status LastFailure(const fs::path& path) const;
     // An errno value, told in the system's words.
     void SetLastError(int error, const fs::path& path);
     // An errno value (0 when none fits) with the system's own words for it.
@@ -165,11 +169,11 @@ public:
     std::optional<uint64_t> Size(const fs::path& path) override;
     std::unique_ptr<ByteSource> OpenRead(const fs::path& path) override;
     std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) override;
-    bool Commit(const Staged& staged) override;
+    Status Commit(const Staged& staged) override;
     void Discard(const Staged& staged) override;
     std::optional<Staged> StageCopy(const fs::path& from, const fs::path& to) override;
-    bool Rename(const fs::path& from, const fs::path& to) override;
-    bool Remove(const fs::path& path) override;
+    Status Rename(const fs::path& from, const fs::path& to) override;
+    Status Remove(const fs::path& path) override;
     void SyncFolder(const fs::path& folder) override;
     // The file's device, inode, size and times: a save by rename gives a
     // new inode, a write in place a new time.
@@ -190,11 +194,11 @@ public:
     std::optional<uint64_t> Size(const fs::path& path) override;
     std::unique_ptr<ByteSource> OpenRead(const fs::path& path) override;
     std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) override;
-    bool Commit(const Staged& staged) override;
+    Status Commit(const Staged& staged) override;
     void Discard(const Staged& staged) override;
     std::optional<Staged> StageCopy(const fs::path& from, const fs::path& to) override;
-    bool Rename(const fs::path& from, const fs::path& to) override;
-    bool Remove(const fs::path& path) override;
+    Status Rename(const fs::path& from, const fs::path& to) override;
+    Status Remove(const fs::path& path) override;
     // The moves are write-through: nothing is left to make durable.
     void SyncFolder(const fs::path&) override {}
     // With the system's own words when a folder cannot be made.
@@ -220,13 +224,13 @@ public:
     std::optional<std::vector<uint8_t>> ReadPrefix(const fs::path& path, size_t limit) override;
     std::optional<uint64_t> Size(const fs::path& path) override;
     std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) override;
-    bool Commit(const Staged& staged) override;
+    Status Commit(const Staged& staged) override;
     void Discard(const Staged& staged) override;
     bool MakeDirs(const fs::path&) override { return true; }
     size_t RemoveStaleTemporaries(const fs::path&) override { return 0; }
     std::optional<Staged> StageCopy(const fs::path& from, const fs::path& to) override;
-    bool Rename(const fs::path& from, const fs::path& to) override;
-    bool Remove(const fs::path& path) override { return files.erase(path) > 0; }
+    Status Rename(const fs::path& from, const fs::path& to) override;
+    Status Remove(const fs::path& path) override;
     void SyncFolder(const fs::path&) override {}
     // A folder is there while a file lies under it.
     Entry What(const fs::path& path) override;
@@ -256,13 +260,13 @@ public:
     std::unique_ptr<ByteSource> OpenRead(const fs::path& path) override;
     // WriteAtomic is FileStore's own: this store's Stage and Commit.
     std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) override;
-    bool Commit(const Staged& staged) override;
+    Status Commit(const Staged& staged) override;
     void Discard(const Staged& staged) override;
     bool MakeDirs(const fs::path& dir) override;
     size_t RemoveStaleTemporaries(const fs::path& folder) override;
     std::optional<Staged> StageCopy(const fs::path& from, const fs::path& to) override;
-    bool Rename(const fs::path& from, const fs::path& to) override;
-    bool Remove(const fs::path& path) override;
+    Status Rename(const fs::path& from, const fs::path& to) override;
+    Status Remove(const fs::path& path) override;
     void SyncFolder(const fs::path& folder) override;
     Entry What(const fs::path& path) override;
     std::vector<fs::path> List(const fs::path& folder) override;
@@ -310,13 +314,13 @@ public:
     std::unique_ptr<ByteSource> OpenRead(const fs::path& path) override;
     std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) override;
     // A staged file is put in place by CommitAll, with the rest.
-    bool Commit(const Staged& staged) override;
+    Status Commit(const Staged& staged) override;
     void Discard(const Staged& staged) override;
     bool MakeDirs(const fs::path& dir) override;
     size_t RemoveStaleTemporaries(const fs::path& folder) override;
     std::optional<Staged> StageCopy(const fs::path& from, const fs::path& to) override;
-    bool Rename(const fs::path& from, const fs::path& to) override;
-    bool Remove(const fs::path& path) override;
+    Status Rename(const fs::path& from, const fs::path& to) override;
+    Status Remove(const fs::path& path) override;
     void SyncFolder(const fs::path& folder) override;
     // The store under the batch's, with the staged files where they go.
     Entry What(const fs::path& path) override;
@@ -337,9 +341,9 @@ public:
     // after CommitAll), in target order.
     std::vector<Written> WrittenSince(uint64_t mark) const;
 
-    // Whether a file of the batch could not be staged; its first failure.
-    bool Failed() const { return failed_; }
-    const std::string& FirstError() const { return firstError_; }
+    // The first failure of a file of the batch that could not be staged;
+    // ok while there is none.
+    const Status& Failure() const { return failure_; }
     bool Empty() const { return staged_.empty(); }
     // Puts every staged file in place. Before the commit point (the journal
     // durable) a failure, an earlier failed write included, leaves the old
@@ -361,8 +365,7 @@ private:
     std::vector<Staged> staged_;
     std::map<fs::path, Written> written_;
     uint64_t sequence_ = 0;
-    bool failed_ = false;
-    std::string firstError_;
+    Status failure_;
 };
 
 // A station folder as the next writing open will leave it, seen without
@@ -380,13 +383,13 @@ public:
     std::unique_ptr<ByteSource> OpenRead(const fs::path& path) override;
     Status WriteAtomic(const fs::path& path, std::span<const uint8_t> bytes) override;
     std::optional<Staged> Stage(const fs::path& path, std::span<const uint8_t> bytes) override;
-    bool Commit(const Staged& staged) override;
+    Status Commit(const Staged& staged) override;
     void Discard(const Staged&) override {}
     bool MakeDirs(const fs::path& dir) override;
     size_t RemoveStaleTemporaries(const fs::path&) override { return 0; }
     std::optional<Staged> StageCopy(const fs::path& from, const fs::path& to) override;
-    bool Rename(const fs::path& from, const fs::path& to) override;
-    bool Remove(const fs::path& path) override;
+    Status Rename(const fs::path& from, const fs::path& to) override;
+    Status Remove(const fs::path& path) override;
     void SyncFolder(const fs::path&) override {}
     Entry What(const fs::path& path) override;
     std::vector<fs::path> List(const fs::path& folder) override;

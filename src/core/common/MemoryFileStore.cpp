@@ -71,15 +71,24 @@ std::optional<FileStore::Staged> MemoryFileStore::StageCopy(const fs::path& from
     return Staged{to, temp};
 }
 
-bool MemoryFileStore::Commit(const Staged& staged) { return Rename(staged.temp, staged.target); }
+Status MemoryFileStore::Commit(const Staged& staged) { return Rename(staged.temp, staged.target); }
 
-bool MemoryFileStore::Rename(const fs::path& from, const fs::path& to) {
+Status MemoryFileStore::Rename(const fs::path& from, const fs::path& to) {
     auto it = files.find(from);
-    if (it == files.end()) return false;
+    if (it == files.end()) {
+        SetLastError(ENOENT, from);
+        return LastFailure(from);
+    }
     std::vector<uint8_t> bytes = std::move(it->second);
     files.erase(it);
     files[to] = std::move(bytes);
-    return true;
+    return {};
+}
+
+Status MemoryFileStore::Remove(const fs::path& path) {
+    if (files.erase(path) > 0) return {};
+    SetLastError(ENOENT, path);
+    return LastFailure(path);
 }
 
 void MemoryFileStore::Discard(const Staged& staged) { files.erase(staged.temp); }

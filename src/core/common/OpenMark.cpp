@@ -104,7 +104,9 @@ void OpenMark::Remove() {
     // open it anyway) keeps its own mark.
     SystemFileStore disk;
     if (const auto bytes = disk.ReadPrefix(file_, kLongestMark)) {
-        if (const auto opener = Parse(*bytes); opener && IsThisProgram(*opener)) disk.Remove(file_);
+        // A mark left behind is taken for a dead program's at the next open.
+        if (const auto opener = Parse(*bytes); opener && IsThisProgram(*opener))
+            (void)disk.Remove(file_);
     }
     file_.clear();
 }

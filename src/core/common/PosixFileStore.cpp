@@ -166,22 +166,22 @@ std::optional<FileStore::Staged> PosixFileStore::StageCopy(const fs::path& from,
     return staged;
 }
 
-bool PosixFileStore::Commit(const Staged& staged) {
-    if (Rename(staged.temp, staged.target)) return true;
-    ::unlink(staged.temp.c_str());
-    return false;
+Status PosixFileStore::Commit(const Staged& staged) {
+    Status renamed = Rename(staged.temp, staged.target);
+    if (!renamed) ::unlink(staged.temp.c_str());
+    return renamed;
 }
 
-bool PosixFileStore::Rename(const fs::path& from, const fs::path& to) {
-    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+Status PosixFileStore::Rename(const fs::path& from, const fs::path& to) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return {};
     SetLastError(errno, to);
-    return false;
+    return LastFailure(to);
 }
 
-bool PosixFileStore::Remove(const fs::path& path) {
-    if (::unlink(path.c_str()) == 0) return true;
+Status PosixFileStore::Remove(const fs::path& path) {
+    if (::unlink(path.c_str()) == 0) return {};
     SetLastError(errno, path);
-    return false;
+    return LastFailure(path);
 }
 
 void PosixFileStore::SyncFolder(const fs::path& folder) {

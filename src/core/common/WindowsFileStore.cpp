@@ -221,10 +221,10 @@ std::optional<FileStore::Staged> WindowsFileStore::StageCopy(const fs::path& fro
     return staged;
 }
 
-bool WindowsFileStore::Commit(const Staged& staged) {
-    if (Rename(staged.temp, staged.target)) return true;
-    ::DeleteFileW(staged.temp.c_str());
-    return false;
+Status WindowsFileStore::Commit(const Staged& staged) {
+    Status renamed = Rename(staged.temp, staged.target);
+    if (!renamed) ::DeleteFileW(staged.temp.c_str());
+    return renamed;
 }
 
 namespace {
@@ -287,35 +287,35 @@ bool RenameAsideAndReplace(const fs::path& from, const fs::path& to, const std::
 
 }  // namespace
 
-bool WindowsFileStore::Rename(const fs::path& from, const fs::path& to) {
-    if (RenameReplacingOpenTarget(from, to)) return true;
+Status WindowsFileStore::Rename(const fs::path& from, const fs::path& to) {
+    if (RenameReplacingOpenTarget(from, to)) return {};
     for (int attempt = 1;; ++attempt) {
         if (::MoveFileExW(from.c_str(), to.c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
+            return {};
         DWORD code = ::GetLastError();
         if (Transient(code)) {
             const std::string suffix = TempSuffix().substr(std::string(".velkor-tmp-").size());
-            if (RenameAsideAndReplace(from, to, suffix)) return true;
+            if (RenameAsideAndReplace(from, to, suffix)) return {};
             code = ::GetLastError();
         }
         if (!Transient(code) || attempt == kTries) {
             ::SetLastError(code);
             SetSystemError(to);
-            return false;
+            return LastFailure(to);
         }
         std::this_thread::sleep_for(kPause);
     }
 }
 
-bool WindowsFileStore::Remove(const fs::path& path) {
+Status WindowsFileStore::Remove(const fs::path& path) {
     for (int attempt = 1;; ++attempt) {
-        if (::DeleteFileW(path.c_str())) return true;
+        if (::DeleteFileW(path.c_str())) return {};
         const DWORD code = ::GetLastError();
         if (!Transient(code) || attempt == kTries) {
             ::SetLastError(code);
             SetSystemError(path);
-            return false;
+            return LastFailure(path);
         }
         std::this_thread::sleep_for(kPause);
     }

@@ -23,8 +23,9 @@ OutputBatch::~OutputBatch() {
 
 Status OutputBatch::Commit(const std::string& failed) {
     if (!batch_) {
-        if (!doc_.batch_->Failed()) return {};
-        return Status::IoError(WithCause(failed, doc_.batch_->FirstError()));
+        const Status& failure = doc_.batch_->Failure();
+        if (failure) return {};
+        return Status::IoError(WithCause(failed, failure.Message()));
     }
     const Status committed = batch_->CommitAll();
     if (committed.Recorded()) return Status::Recorded(SaveRecordedMessage(committed.Message()));
@@ -32,10 +33,8 @@ Status OutputBatch::Commit(const std::string& failed) {
     return {};
 }
 
-bool OutputBatch::Failed() const { return (batch_ ? batch_.get() : doc_.batch_)->Failed(); }
-
-std::string OutputBatch::Error() const {
-    return (batch_ ? batch_.get() : doc_.batch_)->FirstError();
+const Status& OutputBatch::Failure() const {
+    return (batch_ ? batch_.get() : doc_.batch_)->Failure();
 }
 
 }  // namespace velkor

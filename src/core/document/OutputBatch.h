@@ -31,9 +31,8 @@ public:
     // past it that the system kept from finishing is Recorded, with the
     // files refused and how it will be completed.
     Status Commit(const std::string& failed);
-    bool Failed() const;
-    // The first failure so far, as the system said it.
-    std::string Error() const;
+    // The first failure so far, as the system said it; ok while none.
+    const Status& Failure() const;
 
 private:
     CVelkorDoc& doc_;

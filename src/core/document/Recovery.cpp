@@ -83,10 +83,11 @@ Status RecoveryStore::Save(CVelkorDoc& doc, int slot, std::time_t now,
     fs::path old = folder;
     old += ".old";
     disk_.RemoveTree(old);
-    if (disk_.IsFolder(folder)) disk_.Rename(folder, old);  // none the first time
-    disk_.ClearLastError();
-    if (!disk_.Rename(fresh, folder))
-        return Status::IoError(WithCause("无法写入恢复文件", disk_.LastError()));
+    // None the first time; an old copy that cannot move aside makes the
+    // rename below fail, which says why.
+    if (disk_.IsFolder(folder)) (void)disk_.Rename(folder, old);
+    if (const Status placed = disk_.Rename(fresh, folder); !placed)
+        return Status::IoError(WithCause("无法写入恢复文件", placed.Message()));
     disk_.RemoveTree(old);
     return {};
 }
@@ -115,7 +116,8 @@ void RecoveryStore::MendInterruptedCopies() {
             fs::path whole = half;
             whole.replace_extension();
             if (disk_.What(whole) == FileStore::Entry::kNone && disk_.IsFile(half / kAbout)) {
-                disk_.Rename(half, whole);
+                // One that cannot be put back is tried again at the next start.
+                (void)disk_.Rename(half, whole);
             } else {
                 disk_.RemoveTree(half);
             }
@@ -178,7 +180,8 @@ void RecoveryStore::BeginSession() {
     (void)disk_.WriteAtomic(SessionMark(), std::vector<uint8_t>(start.begin(), start.end()));
 }
 
-void RecoveryStore::EndSession() { disk_.Remove(SessionMark()); }
+// A mark that cannot be removed only makes the next start look for copies.
+void RecoveryStore::EndSession() { (void)disk_.Remove(SessionMark()); }
 
 bool RecoveryStore::ProgramEndedAbnormally() {
     bool abnormal = false;
@@ -187,7 +190,7 @@ bool RecoveryStore::ProgramEndedAbnormally() {
         const long pid = std::atol(name.c_str());
         if (name.ends_with(kSessionSuffix) && !Running(pid, ValueIn(entry, "start"))) {
             abnormal = true;
-            disk_.Remove(entry);
+            (void)disk_.Remove(entry);  // else looked at again, and found dead, next time
         }
     }
     return abnormal;

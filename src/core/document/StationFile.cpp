@@ -423,10 +423,10 @@ Outcome CVelkorDoc::WriteStation(const fs::path& path) {
         return Fail(kMsgSaveFailed);
     }
     if (!Files().WriteAtomic(dir.CompanionFile(), companion)) {
-        return Fail(WithCause(kMsgCompanionFailed, batch.Error()));
+        return Fail(WithCause(kMsgCompanionFailed, batch.Failure().Message()));
     }
     if (!Files().WriteAtomic(path, station)) {
-        return Fail(WithCause(kMsgSaveFailed, batch.Error()));
+        return Fail(WithCause(kMsgSaveFailed, batch.Failure().Message()));
     }
     // What this save wrote, recorded beside it and put in place with it.
     written_ = batch_->WrittenSince(mark);
@@ -434,7 +434,7 @@ Outcome CVelkorDoc::WriteStation(const fs::path& path) {
     if (!Files().WriteAtomic(
             dir.root / kSaveRecordName,
             std::span(reinterpret_cast<const uint8_t*>(record.data()), record.size()))) {
-        return Fail(WithCause(kMsgSaveFailed, batch.Error()));
+        return Fail(WithCause(kMsgSaveFailed, batch.Failure().Message()));
     }
     const Status committed = batch.Commit(kMsgSaveFailed);
     if (!committed && !committed.Recorded()) return Fail(committed.Message());

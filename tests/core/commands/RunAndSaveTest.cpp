@@ -66,10 +66,10 @@ TEST(RunAndSave, ACommandsOutputAndTheSaveGoInPlaceTogether) {
 // `refuses` names (held by another program, a folder turned read-only).
 struct RefusingRenames : MemoryFileStore {
     std::function<bool(const fs::path&)> refuses;
-    bool Rename(const fs::path& from, const fs::path& to) override {
+    Status Rename(const fs::path& from, const fs::path& to) override {
         if (!refuses || !refuses(to)) return MemoryFileStore::Rename(from, to);
         SetLastError(EBUSY, to);
-        return false;
+        return LastFailure(to);
     }
 };
 

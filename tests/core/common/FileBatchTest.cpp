@@ -90,8 +90,8 @@ TEST_F(FileBatchTest, AFailedWriteOrADroppedBatchLeavesTheOldFilesAndNoTemporari
                       name != "x86/Switch.le")
                 << name;
         }
-        EXPECT_TRUE(batch.Failed());
-        EXPECT_EQ(batch.FirstError(),
+        EXPECT_EQ(batch.Failure().GetCode(), Status::Code::kIoError);
+        EXPECT_EQ(batch.Failure().Message(),
                   "Is a directory：" + PathToUtf8(dir.Path() / "x86" / "Switch.le"));
         EXPECT_FALSE(batch.CommitAll());
     }
@@ -162,10 +162,10 @@ class RefusingStore : public SystemFileStore {
 public:
     std::function<bool(const fs::path&)> refuses;
     int error = EACCES;
-    bool Rename(const fs::path& from, const fs::path& to) override {
+    Status Rename(const fs::path& from, const fs::path& to) override {
         if (refuses && refuses(to)) {
             SetLastError(error, to);
-            return false;
+            return LastFailure(to);
         }
         return SystemFileStore::Rename(from, to);
     }

@@ -153,7 +153,9 @@ TEST_P(FileStoreContract, RenameReplacesItsTargetAndRemoveDeletes) {
     if (!s->Writes()) {
         const fs::path file = In("a.le");
         s->Put(file, Bytes("a"));
-        EXPECT_FALSE(store().Rename(file, In("b.le")));
+        const Status renamed = store().Rename(file, In("b.le"));
+        EXPECT_EQ(renamed.GetCode(), Status::Code::kIoError);
+        EXPECT_NE(renamed.Message().find(PathToUtf8(file)), std::string::npos) << renamed.Message();
         EXPECT_FALSE(store().Remove(file));
         EXPECT_EQ(store().Read(file), Bytes("a"));
         return;
@@ -163,12 +165,16 @@ TEST_P(FileStoreContract, RenameReplacesItsTargetAndRemoveDeletes) {
     const fs::path to = In("旧.le");
     s->Put(from, Bytes("new"));
     s->Put(to, Bytes("old"));
-    ASSERT_TRUE(store().Rename(from, to)) << store().LastError();
+    const Status renamed = store().Rename(from, to);
+    ASSERT_TRUE(renamed) << renamed.Message();
     EXPECT_EQ(store().Read(to), Bytes("new"));
     EXPECT_FALSE(store().Size(from));
     ASSERT_TRUE(store().Remove(to));
     EXPECT_FALSE(store().Read(to));
-    EXPECT_FALSE(store().Remove(to));
+    // Gone: what the system said, with the file.
+    const Status removed = store().Remove(to);
+    EXPECT_EQ(removed.GetCode(), Status::Code::kIoError);
+    EXPECT_NE(removed.Message().find(PathToUtf8(to)), std::string::npos) << removed.Message();
 }
 
 // An old file that a replacing rename moved aside for a reader and a stop
