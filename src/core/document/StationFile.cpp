@@ -347,6 +347,13 @@ Outcome CVelkorDoc::OnSaveDocument(const fs::path& given, IfChanged ifChanged) {
     }
     // A reminder only: both answers go on with the save.
     (void)ui_->AskYesNo(kVersionQuestion);
+    // The address relation is saved as the logic-section table gives it;
+    // the document takes the same rows, as an edit, so that what it shows
+    // is what was saved (and a save that fails leaves it changed).
+    if (settings_.hasLogicSections) {
+        TableRewrite relation(*this, "地址关系", TableId::Relation(), RelationsOf(io_));
+        relation.Commit();
+    }
     Outcome written = WriteStation(path);
     if (!written && !written.GetStatus().Recorded()) return written;
     tableTroubles.clear();

@@ -265,8 +265,6 @@ void AssignAddresses(int index, Row& row, uint16_t n) {
     row.SetU16(io::kBit, static_cast<uint16_t>((n % 8) * 2));
 }
 
-void RebuildRelations(IoTables& t) { t.relations = RelationsOf(t); }
-
 std::vector<Row> RelationsOf(const IoTables& t) {
     std::vector<Row> relations;
     // The relation of each physical address, by the address: one pass over

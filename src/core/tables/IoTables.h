@@ -182,11 +182,8 @@ bool NumberFits(Outcome& out, std::string_view table, size_t row, std::string_vi
 // 按钮号2) from the address number n.
 void AssignAddresses(int tableIndex, Row& row, uint16_t n);
 
-// Rebuilds the relation table from the logic-section table: one relation per
+// The relation table the logic-section table gives: one relation per
 // physical address, in the order it first occurs.
-void RebuildRelations(IoTables& t);
-// The relation table the logic-section table gives, as RebuildRelations
-// makes it.
 std::vector<Row> RelationsOf(const IoTables& t);
 
 }  // namespace velkor

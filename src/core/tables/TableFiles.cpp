@@ -194,10 +194,12 @@ void SerializeSectionCombinations(const TableFileContext& doc, const StationDir&
 void SerializeAddressRelation(const TableFileContext& doc, const StationDir& dir, bool storing) {
     const RecordDesc& desc = AddressRelationDesc();
     if (storing) {
-        RebuildRelations(doc.io);
-        Write(doc, dir.X86() / "Relation.le", EncodeTableFile(desc, doc.io.relations, false),
+        // The relation the logic-section table gives now, whatever the
+        // document holds: a copy of the station is as its save would be.
+        const std::vector<Row> relations = RelationsOf(doc.io);
+        Write(doc, dir.X86() / "Relation.le", EncodeTableFile(desc, relations, false),
               kMsgSaveRelationFailed);
-        Write(doc, dir.Ppc() / "relation.be", EncodeTableFile(desc, doc.io.relations, true),
+        Write(doc, dir.Ppc() / "relation.be", EncodeTableFile(desc, relations, true),
               kMsgSaveRelationBeFailed);
         return;
     }

@@ -281,7 +281,7 @@ TEST(IndexedLookups, RelationsAreThoseOfThePlainWalk) {
             row.SetU16(io::kLogicPhysicalAddress, static_cast<uint16_t>(p == 6 ? 0xFFFF : p));
             t.Append(kLogicSectionTable, std::move(row));
         }
-        RebuildRelations(t);
+        t.relations = RelationsOf(t);
         EXPECT_EQ(t.relations, PlainRelations(t.Table(kLogicSectionTable))) << round;
     }
 }

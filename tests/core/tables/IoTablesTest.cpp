@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "devices/Label.h"
 #include "document/CVelkorDoc.h"
 #include "support/ScriptedInteraction.h"
 #include "support/StationFixture.h"
@@ -94,7 +95,7 @@ TEST(IoTables, RelationsFollowTheFirstOccurrence) {
     logic(3, 7);
     logic(4, 0xFFFF);
     logic(5, 0xFFFF);
-    RebuildRelations(t);
+    t.relations = RelationsOf(t);
     ASSERT_EQ(t.relations.size(), 3u);
     EXPECT_EQ(Hex({t.relations[0].Bytes().begin(), t.relations[0].Bytes().end()}, 0, 8),
               "07 00 02 00 01 00 03 00");
@@ -165,6 +166,36 @@ TEST_F(TableFiles, SaveWritesEveryFileAndOpenReadsThemBack) {
     EXPECT_EQ(again.Io().Table(kSectionTable)[0], SectionRow());
     EXPECT_EQ(again.Io().Table(kLingsanTable)[0].U16(io::kButton), 0x0352);
     EXPECT_TRUE(ui.Messages("warning").empty());
+}
+
+// The relation is saved as the logic-section table gives it, and the
+// document shows what was saved; the undo history stays.
+TEST_F(TableFiles, TheSavedRelationIsTheOneTheLogicSectionsGive) {
+    CVelkorDoc doc(ui);
+    doc.OnNewDocument();
+    {
+        Fixture fixture(doc);
+        fixture.Settings().hasLogicSections = 1;
+        for (const uint16_t phys : {7, 9, 7}) {
+            Row r = IoTables::NewRow(kLogicSectionTable);
+            r.SetU16(io::kLogicPhysicalAddress, phys);
+            fixture.Io().Append(kLogicSectionTable, std::move(r));
+        }
+    }
+    doc.AddObject(std::make_unique<Label>());
+    ASSERT_TRUE(doc.Io().relations.empty());
+    ASSERT_TRUE(doc.OnSaveDocument(Station()));
+    const std::vector<Row> expected = RelationsOf(doc.Io());
+    ASSERT_EQ(expected.size(), 2u);
+    EXPECT_EQ(doc.Io().relations, expected);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(doc.CanUndo());
+    const auto file = ReadBytes(dir / "x86/Relation.le");
+    ASSERT_GE(file.size(), 4u);
+    EXPECT_EQ(file[0], 2);
+    CVelkorDoc again(ui);
+    ASSERT_TRUE(again.OnOpenDocument(Station()));
+    EXPECT_EQ(again.Io().relations, expected);
 }
 
 TEST_F(TableFiles, WithoutLogicSectionsThreeFilesAreNotWritten) {
