@@ -25,7 +25,7 @@ fs::path StationPath(int objects) { return BenchStationPath(objects, g_ui); }
 size_t ChangeDevices(CVelkorDoc& doc, size_t count) {
     size_t changed = 0;
     for (size_t i = 0; i < doc.Objects().size() && changed < count; i += 100) {
-        if (auto* d = AsDevice(doc.Objects()[i].get())) {
+        if (auto* d = AsDevice(doc.Objects()[i])) {
             d->io.address = static_cast<uint16_t>(d->io.address + 1);
             ++changed;
         }

@@ -122,7 +122,7 @@ void BM_ConfirmSignalDialog(benchmark::State& state) {
     CADGraphic* signal = nullptr;
     for (const auto& obj : doc.Objects()) {
         if (std::string(obj->GetRuntimeClass().name) == "CADSignal") {
-            signal = obj.get();
+            signal = obj;
             break;
         }
     }

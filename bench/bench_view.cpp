@@ -120,9 +120,8 @@ void BM_DrawingEdit60000(benchmark::State& state) {
     QImage image(1920, 1080, QImage::Format_RGB32);
     CADGraphic* device = nullptr;
     for (const auto& obj : f.doc.Objects()) {
-        if (AsDevice(obj.get()) && obj->AbsoluteRect().left > 200 &&
-            obj->AbsoluteRect().top > 200) {
-            device = obj.get();
+        if (AsDevice(obj) && obj->AbsoluteRect().left > 200 && obj->AbsoluteRect().top > 200) {
+            device = obj;
             break;
         }
     }

@@ -146,7 +146,7 @@ int CmdProps(Context& c) {
     const auto& objects = doc->Objects();
     if (c.args.Has("list")) {
         for (size_t i = 0; i < objects.size(); ++i) {
-            const auto* device = AsDevice(objects[i].get());
+            const auto* device = AsDevice(objects[i]);
             c.out << i << '\t' << objects[i]->GetRuntimeClass().name << '\t'
                   << (device ? ToUtf8(device->io.Name()) : "") << '\t'
                   << (device ? ToUtf8(device->nameLabel.text) : "") << '\n';

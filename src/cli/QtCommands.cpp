@@ -50,7 +50,7 @@ int CmdRender(Context& c) {
         marks = CheckMarks(*doc);
         for (const CheckMark& m : marks) {
             if (!m.flagged) continue;
-            const auto* d = AsDevice(doc->Objects()[m.object].get());
+            const auto* d = AsDevice(doc->Objects()[m.object]);
             c.out << m.object << '\t' << doc->Objects()[m.object]->GetRuntimeClass().name << '\t'
                   << (d ? ToUtf8(d->io.Name()) : "") << '\t' << m.reason << '\n';
         }

@@ -71,7 +71,7 @@ TEST_F(ClipboardTest, ASignalWithItsButtonIntoAnotherStation) {
     ASSERT_FALSE(second.Drawing().gridOn);
     view().PasteAt(Point{was.left + 300, was.top + 100});
     ASSERT_EQ(second.Objects().size(), 1u);
-    auto* copy = dynamic_cast<CADSignal*>(second.Objects()[0].get());
+    auto* copy = dynamic_cast<CADSignal*>(second.Objects()[0]);
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(copy->button.HasWindow());
     EXPECT_EQ(view().Selector().Selection(), std::vector<CADGraphic*>{copy});

@@ -269,8 +269,8 @@ TEST_F(DemoDialogs, NothingChangedIsNoStep) {
     const size_t first = IndexOf("CADSection");
     std::u16string other;
     for (const auto& o : doc().Objects()) {
-        const auto* section = dynamic_cast<const CADSection*>(o.get());
-        if (section && o.get() != &At(first) && !section->io.Name().empty()) {
+        const auto* section = dynamic_cast<const CADSection*>(o);
+        if (section && o != &At(first) && !section->io.Name().empty()) {
             other = section->io.Name();
         }
     }

@@ -122,7 +122,7 @@ TEST(Recovery, AKilledProgramsEditIsOfferedAtTheNextStartAndANormalCloseLeavesNo
     EXPECT_EQ(doc.PathName(), station);
     EXPECT_TRUE(doc.IsModified());
     const auto edited = std::find_if(doc.Objects().begin(), doc.Objects().end(), [](const auto& o) {
-        const auto* label = dynamic_cast<const Label*>(o.get());
+        const auto* label = dynamic_cast<const Label*>(o);
         return label && label->text == u"杀死之前的修改";
     });
     EXPECT_NE(edited, doc.Objects().end()) << "the edit before the kill is lost";

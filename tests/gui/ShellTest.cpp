@@ -241,7 +241,7 @@ TEST_F(Shell, SectionPlacedByDraggingKeepsItsRow) {
     view().Move({300, 206}, true);
     view().LeftUp({300, 206});
     ASSERT_EQ(doc().Objects().size(), 1u);
-    auto* s = dynamic_cast<CADSection*>(doc().Objects()[0].get());
+    auto* s = dynamic_cast<CADSection*>(doc().Objects()[0]);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->ToCanvas(s->polyline[3]), (Point{300, 200}));
     EXPECT_TRUE(doc().IsModified());
@@ -266,7 +266,7 @@ TEST_F(Shell, SwitchPlacedAtTheChosenConnectionPoint) {
     QApplication::processEvents();  // the release the menu posts
     EXPECT_EQ(offered, (std::vector<int>{32771, 32772, 32773}));
     ASSERT_EQ(doc().Objects().size(), 1u);
-    auto* sw = dynamic_cast<RailSwitch*>(doc().Objects()[0].get());
+    auto* sw = dynamic_cast<RailSwitch*>(doc().Objects()[0]);
     ASSERT_NE(sw, nullptr);
     EXPECT_EQ(sw->ToCanvas(sw->q[6]), (Point{300, 200}));
     EXPECT_EQ(app->Shell().currentCode, -1);
@@ -276,7 +276,7 @@ TEST_F(Shell, DraggingATrackEndSnapsOntoAnotherEnd) {
     app->NewDocument();
     PlaceObject(doc(), {0, {100, 200}, {300, 200}});
     PlaceObject(doc(), {0, {400, 300}, {600, 300}});
-    auto* first = dynamic_cast<CADSection*>(doc().Objects()[0].get());
+    auto* first = dynamic_cast<CADSection*>(doc().Objects()[0]);
     // The pointer near the free end (300, 200), outside the section's shape.
     view().Move({305, 209}, false);
     EXPECT_TRUE(view().EndPointHit());
@@ -325,7 +325,7 @@ TEST_F(Shell, EditMenuActsOnlyOnTheObjectUnderThePointer) {
     Point onSwitch{};
     for (int x = sw.left; x < sw.right && onSwitch == Point{}; ++x) {
         for (int y = sw.top; y < sw.bottom; ++y) {
-            if (view().ObjectAt({x, y}) == doc().Objects()[1].get()) {
+            if (view().ObjectAt({x, y}) == doc().Objects()[1]) {
                 onSwitch = {x, y};
                 break;
             }
@@ -678,7 +678,7 @@ TEST_F(Shell, NameFontCommandAppliesTheChosenFontOrNothing) {
         return std::optional<std::pair<std::u16string, int32_t>>({u"黑体", 16});
     });
     frame().Execute(cmd::kNameFont);
-    auto* after = AsDevice(doc().Objects()[0].get());
+    auto* after = AsDevice(doc().Objects()[0]);
     EXPECT_EQ(after->nameLabel.font.FaceName(), u"黑体");
     EXPECT_EQ(after->nameLabel.font.height, -16);
     EXPECT_TRUE(frame().State(cmd::kUndo).enabled);

@@ -78,7 +78,7 @@ protected:
 
 TEST_F(Mouse, NewPlacementKeepsToTheRowOrColumnOfThePreviousStart) {
     const auto startOfLast = [&] {
-        auto* s = dynamic_cast<CADSection*>(doc().Objects().back().get());
+        auto* s = dynamic_cast<CADSection*>(doc().Objects().back());
         return s->ToCanvas(s->polyline[0]);
     };
     Place(0, {300, 200}, {500, 200});
@@ -114,7 +114,7 @@ TEST_F(Mouse, SwitchesAtEveryConnectionPoint) {
         frame().Execute(cmd::kFirstDevice + 1);
         Press({300, 200 + 150 * choice});
         QApplication::processEvents();
-        auto* sw = dynamic_cast<RailSwitch*>(doc().Objects().back().get());
+        auto* sw = dynamic_cast<RailSwitch*>(doc().Objects().back());
         ASSERT_NE(sw, nullptr);
         EXPECT_EQ(sw->ToCanvas(sw->q[static_cast<size_t>(3 * choice)]),
                   (Point{300, 200 + 150 * choice}));
@@ -123,7 +123,7 @@ TEST_F(Mouse, SwitchesAtEveryConnectionPoint) {
         frame().Execute(cmd::kFirstDevice + 30);
         Press({900, 200 + 150 * choice});
         QApplication::processEvents();
-        auto* sw = dynamic_cast<CADThreeSwitch*>(doc().Objects().back().get());
+        auto* sw = dynamic_cast<CADThreeSwitch*>(doc().Objects().back());
         ASSERT_NE(sw, nullptr);
         EXPECT_EQ(sw->ToCanvas(sw->t[static_cast<size_t>(3 * choice)]),
                   (Point{900, 200 + 150 * choice}));
@@ -155,7 +155,7 @@ TEST_F(Mouse, SelectionDragsWithAndWithoutTheGrid) {
 TEST_F(Mouse, EndDraggedOntoAnotherSectionsEnd) {
     Place(0, {100, 200}, {300, 200});
     Place(0, {400, 300}, {600, 300});
-    auto* first = dynamic_cast<CADSection*>(doc().Objects()[0].get());
+    auto* first = dynamic_cast<CADSection*>(doc().Objects()[0]);
     Hover({306, 208});
     Press({306, 208});
     Hover({397, 296});
@@ -168,7 +168,7 @@ TEST_F(Mouse, EndDraggedOntoAnotherSectionsEnd) {
 // section.
 TEST_F(Mouse, APressOnASectionsEndExtendsIt) {
     Place(0, {100, 200}, {300, 200});
-    auto* section = dynamic_cast<CADSection*>(doc().Objects()[0].get());
+    auto* section = dynamic_cast<CADSection*>(doc().Objects()[0]);
     ASSERT_NE(section, nullptr);
     const Point end = section->ToCanvas(section->polyline[3]);
     // The point of the track's drawing nearest its end.
@@ -230,7 +230,7 @@ TEST_F(Mouse, APressOnASelectedLampBesideATrackEndMovesTheSelection) {
 // no tooltip shows (not the station's file either).
 TEST_F(Mouse, TooltipsNameTheDeviceUnderThePointer) {
     Place(0, {100, 200}, {300, 200});
-    auto* section = AsDevice(doc().Objects()[0].get());
+    auto* section = AsDevice(doc().Objects()[0]);
     ASSERT_NE(section, nullptr);
     section->io.SetName(u"5DG");
     section->io.address = 18;
@@ -346,12 +346,12 @@ TEST_F(Mouse, DoubleClickOpensTheArrowDialog) {
     });
     view().DoubleClick({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     ASSERT_TRUE(seen);
-    Arrow& after = *dynamic_cast<CADSemiAutoBlock*>(doc().Objects().back().get())->arrows[0];
+    Arrow& after = *dynamic_cast<CADSemiAutoBlock*>(doc().Objects().back())->arrows[0];
     EXPECT_EQ(after.io.Name(), u"ZA");
     EXPECT_EQ(after.io.address, 0x21);
     EXPECT_EQ(after.io.word, 0x1A);
     ASSERT_TRUE(doc().Undo());  // the dialog
-    Arrow& undone = *dynamic_cast<CADSemiAutoBlock*>(doc().Objects().back().get())->arrows[0];
+    Arrow& undone = *dynamic_cast<CADSemiAutoBlock*>(doc().Objects().back())->arrows[0];
     EXPECT_EQ(undone.io.Name(), u"NO");
 }
 

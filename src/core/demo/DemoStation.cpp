@@ -374,7 +374,7 @@ void FillInputTables(const CVelkorDoc& doc, IoTables& t) {
     TableFill fill{t, {}};
     RelayCounter relay;
     for (const auto& obj : doc.Objects()) {
-        if (auto* s = dynamic_cast<CADSection*>(obj.get())) {
+        if (const auto* s = dynamic_cast<const CADSection*>(obj)) {
             AddRow(fill, kSectionTable, s->io.Name(), {io::kSectionGJ}, relay);
             Row l = IoTables::NewRow(kLogicSectionTable);
             l.SetName(s->logic.Name());
@@ -387,7 +387,7 @@ void FillInputTables(const CVelkorDoc& doc, IoTables& t) {
         }
     }
     for (const auto& obj : doc.Objects()) {
-        if (auto* w = dynamic_cast<RailSwitch*>(obj.get())) {
+        if (const auto* w = dynamic_cast<const RailSwitch*>(obj)) {
             AddRow(fill, kSwitchTable, w->io.Name(),
                    {io::kSwitchDBJ, io::kSwitchFBJ, io::kSwitchSJ}, relay);
             AddRow(fill, kSectionTable, w->switchSection.Name(), {io::kSectionGJ}, relay);
@@ -402,7 +402,7 @@ void FillInputTables(const CVelkorDoc& doc, IoTables& t) {
         }
     }
     for (const auto& obj : doc.Objects()) {
-        auto* g = dynamic_cast<CADSignal*>(obj.get());
+        const auto* g = dynamic_cast<const CADSignal*>(obj);
         if (!g || g->io.Name().empty()) continue;
         const std::u16string name = g->io.Name();
         Row r = IoTables::NewRow(kSignalTable);
@@ -418,13 +418,13 @@ void FillInputTables(const CVelkorDoc& doc, IoTables& t) {
         fill.Append(kSignalTable, std::move(r));
     }
     for (const auto& obj : doc.Objects()) {
-        if (auto* d = dynamic_cast<CADDevice*>(obj.get())) {
-            if (dynamic_cast<CADButton*>(d) || dynamic_cast<CADDeLight*>(d)) {
+        if (const auto* d = dynamic_cast<const CADDevice*>(obj)) {
+            if (dynamic_cast<const CADButton*>(d) || dynamic_cast<const CADDeLight*>(d)) {
                 if (d->io.Name() != u"NO")
                     AddRow(fill, kLingsanTable, d->io.Name(), {io::kLingsanRelay}, relay);
             }
         }
-        if (auto* box = dynamic_cast<CADStation*>(obj.get())) {
+        if (const auto* box = dynamic_cast<const CADStation*>(obj)) {
             // Each station row under its box's name: rows all named NO would
             // be duplicates for 校验数据.
             Row st = IoTables::NewRow(kStationTable);

@@ -77,6 +77,16 @@ void CADGraphic::ExtendTo(int, int, int) {}
 void CADGraphic::Paint(Painter&) const {}
 void CADGraphic::CollectParts(std::vector<CADGraphic*>&) {}
 
+void CollectPartsToRead(const CADGraphic& obj, std::vector<const CADGraphic*>& out) {
+    // One collecting function serves readers and editors; it only lists
+    // pointers the object already holds. The list is kept from call to
+    // call: a repaint collects the parts of every object.
+    thread_local std::vector<CADGraphic*> parts;
+    parts.clear();
+    const_cast<CADGraphic&>(obj).CollectParts(parts);
+    out.insert(out.end(), parts.begin(), parts.end());
+}
+
 void CADGraphic::Describe(nlohmann::json& out) const {
     out["class"] = GetRuntimeClass().name;
     const Rect r = GetCanvasRect();

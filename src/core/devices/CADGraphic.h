@@ -164,6 +164,11 @@ bool RemovesLogicSuffix(const Archive& ar);
 // Whether writing lets a following label take its device's name.
 bool IsSnapshot(const Archive& ar);
 
+// The parts of `obj` (CollectParts) for a reader that only looks at them:
+// painting, bounds. Collecting changes nothing; a part is changed only
+// through its owner, inside an edit.
+void CollectPartsToRead(const CADGraphic& obj, std::vector<const CADGraphic*>& out);
+
 // A decoration line whose ends differ by less than 10 pixels both
 // horizontally and vertically is too short to see and is not saved.
 inline bool IsDegenerateDecorationLine(Point p1, Point p2) {

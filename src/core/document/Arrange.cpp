@@ -69,7 +69,7 @@ void SpaceEvenly(std::vector<CADGraphic*>& selection) {
 
 void MoveAll(CVelkorDoc& doc, int32_t dx, int32_t dy) {
     std::vector<CADGraphic*> all;
-    for (const auto& obj : doc.Objects()) all.push_back(obj.get());
+    for (const auto& obj : doc.Objects()) all.push_back(obj);
     ObjectEdit edit(doc, "全移", all);
     for (CADGraphic* obj : all) {
         obj->OffsetWindow(dx, dy);
@@ -192,10 +192,10 @@ bool ExtendOblique(CADGraphic& obj, int32_t degrees, int32_t length) {
     return true;
 }
 
-CADDevice* FirstMarkedDevice(const CVelkorDoc& doc) {
+CADDevice* FirstMarkedDevice(CVelkorDoc& doc) {
     for (const auto& obj : doc.Objects()) {
         if (!IsDeclaredDevice(*obj)) continue;
-        auto* d = AsDevice(obj.get());
+        auto* d = AsDevice(obj);
         if (d && d->markedPoint != -1) return d;
     }
     return nullptr;

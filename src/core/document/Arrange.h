@@ -34,6 +34,6 @@ bool ExtendStraight(CADGraphic& obj, int32_t length);
 bool CanExtendOblique(const CADGraphic& obj, const char** why = nullptr);
 bool ExtendOblique(CADGraphic& obj, int32_t degrees, int32_t length);
 // The first declared device of the list with a marked end, or nullptr.
-CADDevice* FirstMarkedDevice(const CVelkorDoc& doc);
+CADDevice* FirstMarkedDevice(CVelkorDoc& doc);
 
 }  // namespace velkor

@@ -45,7 +45,7 @@ void CVelkorDoc::OnNewDocument() {
     tableTroubles.clear();
 }
 
-std::vector<uint8_t> CVelkorDoc::Snapshot(CADGraphic& obj) const {
+std::vector<uint8_t> CVelkorDoc::Snapshot(const CADGraphic& obj) const {
     return SnapshotObject(obj, settings_.hasLogicSections != 0);
 }
 

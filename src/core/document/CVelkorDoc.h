@@ -2,6 +2,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,53 @@ std::string NotSavedMessage(const CADGraphic& obj);
 inline constexpr int64_t kMaxStationObjects = 1'000'000;
 inline constexpr uint64_t kMaxObjectBytes = 64 * 1024;
 inline constexpr const char* kDocumentFilter = "Velkor Files (*.lcp)";
+
+// The station's objects in drawing order, as `T` (const CADGraphic through
+// a const document, so that a reader cannot change the station around an
+// edit).
+template <typename T>
+class ObjectList {
+public:
+    using Owned = std::vector<std::unique_ptr<CADGraphic>>;
+    class Iterator {
+    public:
+        using iterator_category = std::bidirectional_iterator_tag;
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = T*;
+        Iterator() = default;
+        explicit Iterator(Owned::const_iterator it) : it_(it) {}
+        T* operator*() const { return it_->get(); }
+        Iterator& operator++() {
+            ++it_;
+            return *this;
+        }
+        Iterator operator++(int) { return Iterator(it_++); }
+        Iterator& operator--() {
+            --it_;
+            return *this;
+        }
+        Iterator operator--(int) { return Iterator(it_--); }
+        bool operator==(const Iterator&) const = default;
+
+    private:
+        Owned::const_iterator it_;
+    };
+    explicit ObjectList(const Owned& owned) : owned_(&owned) {}
+    size_t size() const { return owned_->size(); }
+    bool empty() const { return owned_->empty(); }
+    T* operator[](size_t i) const { return (*owned_)[i].get(); }
+    T* front() const { return owned_->front().get(); }
+    T* back() const { return owned_->back().get(); }
+    Iterator begin() const { return Iterator(owned_->begin()); }
+    Iterator end() const { return Iterator(owned_->end()); }
+    std::reverse_iterator<Iterator> rbegin() const { return std::reverse_iterator(end()); }
+    std::reverse_iterator<Iterator> rend() const { return std::reverse_iterator(begin()); }
+
+private:
+    const Owned* owned_;
+};
 
 // One of the table-file routines that run around the station file: given the
 // station directory and the direction, it writes or reads its files.
@@ -143,7 +191,8 @@ public:
     void DeleteObjects(const std::vector<CADGraphic*>& objs, std::string name = "删除");
     bool Contains(const CADGraphic* obj) const;
 
-    const std::vector<std::unique_ptr<CADGraphic>>& Objects() const { return objects_; }
+    ObjectList<const CADGraphic> Objects() const { return ObjectList<const CADGraphic>(objects_); }
+    ObjectList<CADGraphic> Objects() { return ObjectList<CADGraphic>(objects_); }
     // Object `index` as a T when its class is T, else null, told from the
     // array of classes without reading the object: walks over every object
     // of a large station read the objects they treat and no other.
@@ -264,7 +313,7 @@ private:
         if (history_.Push(std::move(edit)) != 0) undoDropped_ = true;
     }
     std::unique_ptr<CADGraphic> Restore(const std::vector<uint8_t>& snapshot) const;
-    std::vector<uint8_t> Snapshot(CADGraphic& obj) const;
+    std::vector<uint8_t> Snapshot(const CADGraphic& obj) const;
     void ObjectsReplaced() {
         if (objectsReplaced_) objectsReplaced_();
     }

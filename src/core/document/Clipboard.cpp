@@ -44,7 +44,7 @@ std::vector<uint8_t> CopyObjects(const CVelkorDoc& doc, const std::vector<CADGra
     };
     SnapshotWriter snapshots(w, logic);
     for (const auto& obj : doc.Objects()) {
-        if (!wanted.count(obj.get())) continue;
+        if (!wanted.count(obj)) continue;
         const size_t lengthAt = w.Size();
         w.U32(0);
         snapshots.Append(*obj);

@@ -13,7 +13,7 @@
 
 namespace velkor {
 
-std::vector<uint8_t> SnapshotObject(CADGraphic& obj, bool hasLogicSections) {
+std::vector<uint8_t> SnapshotObject(const CADGraphic& obj, bool hasLogicSections) {
     ByteWriter w;
     SnapshotWriter(w, hasLogicSections).Append(obj);
     return std::move(w.Data());
@@ -30,7 +30,7 @@ SnapshotWriter::SnapshotWriter(ByteWriter& w, bool hasLogicSections)
 
 SnapshotWriter::~SnapshotWriter() = default;
 
-void SnapshotWriter::Append(CADGraphic& obj) {
+void SnapshotWriter::Append(const CADGraphic& obj) {
     // Each snapshot is an archive of its own, read back alone.
     ar_->StartAgain();
     ar_->WriteObject(&obj);

@@ -15,14 +15,14 @@ namespace velkor {
 // An object as bytes: class, payload, window rectangle and the in-memory
 // state a station file does not keep (whether the label follows the IO
 // name), enough to put the object back exactly as it was.
-std::vector<uint8_t> SnapshotObject(CADGraphic& obj, bool hasLogicSections);
+std::vector<uint8_t> SnapshotObject(const CADGraphic& obj, bool hasLogicSections);
 // Writes the snapshots of objects one after another at the end of `w` (a
 // copy of a whole station), reusing what each one needs.
 class SnapshotWriter {
 public:
     SnapshotWriter(ByteWriter& w, bool hasLogicSections);
     ~SnapshotWriter();
-    void Append(CADGraphic& obj);
+    void Append(const CADGraphic& obj);
 
 private:
     ByteWriter& w_;

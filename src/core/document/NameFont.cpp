@@ -15,7 +15,7 @@ void ApplyNameFont(CVelkorDoc& doc, std::u16string_view face, int32_t height,
         const RuntimeClass& cls = obj->GetRuntimeClass();
         if (cls.IsDerivedFrom(CADSection::Class()) || cls.IsDerivedFrom(RailSwitch::Class()) ||
             cls.IsDerivedFrom(CADSignal::Class())) {
-            devices.push_back(static_cast<CADDevice*>(obj.get()));
+            devices.push_back(static_cast<CADDevice*>(obj));
         }
     }
     ObjectEdit edit(doc, "名称字体", std::vector<CADGraphic*>(devices.begin(), devices.end()));

@@ -67,7 +67,7 @@ struct PaintPass {
     Painter& painter;
     const Rect* area;
     double scale;
-    std::vector<std::vector<CADGraphic*>> parts;
+    std::vector<std::vector<const CADGraphic*>> parts;
     // The device pixels of the painted area, one bit each, set where a dot
     // was drawn; without an area, a set of them.
     int64_t left = 0, top = 0, width = 0, height = 0;
@@ -87,7 +87,7 @@ struct PaintPass {
     }
 };
 
-void PaintTree(PaintPass& pass, CADGraphic& obj, int depth) {
+void PaintTree(PaintPass& pass, const CADGraphic& obj, int depth) {
     if (depth > 8) return;  // parts of parts of parts: nothing real is deeper
     const Rect r = obj.AbsoluteRect();
     const bool shown = Painted(obj, r) && (!pass.area || RectanglesIntersect(r, *pass.area));
@@ -109,13 +109,13 @@ void PaintTree(PaintPass& pass, CADGraphic& obj, int depth) {
     }
     if (pass.parts.size() <= static_cast<size_t>(depth)) pass.parts.resize(depth + 1);
     pass.parts[depth].clear();
-    obj.CollectParts(pass.parts[depth]);
+    CollectPartsToRead(obj, pass.parts[depth]);
     // By index: painting a part may collect the parts of a deeper level.
     for (size_t i = 0; i < pass.parts[depth].size(); ++i)
         PaintTree(pass, *pass.parts[depth][i], depth + 1);
 }
 
-void AddBounds(CADGraphic& obj, std::optional<Rect>& bounds, int depth) {
+void AddBounds(const CADGraphic& obj, std::optional<Rect>& bounds, int depth) {
     if (depth > 8) return;
     const Rect r = obj.AbsoluteRect();
     if (Painted(obj, r)) {
@@ -123,9 +123,9 @@ void AddBounds(CADGraphic& obj, std::optional<Rect>& bounds, int depth) {
                                std::max(bounds->right, r.right), std::max(bounds->bottom, r.bottom)}
                         : r;
     }
-    std::vector<CADGraphic*> parts;
-    obj.CollectParts(parts);
-    for (CADGraphic* part : parts) AddBounds(*part, bounds, depth + 1);
+    std::vector<const CADGraphic*> parts;
+    CollectPartsToRead(obj, parts);
+    for (const CADGraphic* part : parts) AddBounds(*part, bounds, depth + 1);
 }
 }  // namespace
 
@@ -137,7 +137,7 @@ Rect StationBounds(const CVelkorDoc& doc) {
     return {0, 0, size.cx, size.cy};
 }
 
-void PaintObjectTree(Painter& painter, CADGraphic& obj, const Rect* area) {
+void PaintObjectTree(Painter& painter, const CADGraphic& obj, const Rect* area) {
     PaintPass pass{painter, area};
     PaintTree(pass, obj, 0);
 }
@@ -148,7 +148,7 @@ void PaintObjects(Painter& painter, const CVelkorDoc& doc, const Rect* area) {
     for (size_t i = 0; i < objects.size(); ++i) {
         // A large station's objects are not in the cache from one repaint
         // to the next: each is asked for a few objects ahead.
-        if (i + 8 < objects.size()) __builtin_prefetch(objects[i + 8].get());
+        if (i + 8 < objects.size()) __builtin_prefetch(objects[i + 8]);
         PaintTree(pass, *objects[i], 0);
     }
 }

@@ -16,7 +16,7 @@ void PaintBackground(Painter& painter, const CVelkorDoc& doc, bool gridOn, int32
 // With `area`, only objects whose windows meet it are painted.
 void PaintObjects(Painter& painter, const CVelkorDoc& doc, const Rect* area = nullptr);
 // One object and its parts.
-void PaintObjectTree(Painter& painter, CADGraphic& obj, const Rect* area = nullptr);
+void PaintObjectTree(Painter& painter, const CADGraphic& obj, const Rect* area = nullptr);
 
 // The size of the picture of a station: all displays side by side.
 Size CanvasSize(const CVelkorDoc& doc);

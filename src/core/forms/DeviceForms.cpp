@@ -321,7 +321,7 @@ std::unique_ptr<PropertyForm> MakePropertyForm(CADGraphic& obj, CVelkorDoc& doc)
     return form;
 }
 
-CADGraphic* StationObjectOf(const CVelkorDoc& doc, const CADGraphic* window) {
+CADGraphic* StationObjectOf(CVelkorDoc& doc, const CADGraphic* window) {
     const std::function<bool(CADGraphic&)> holds = [&](CADGraphic& g) {
         if (&g == window) return true;
         std::vector<CADGraphic*> parts;
@@ -329,7 +329,7 @@ CADGraphic* StationObjectOf(const CVelkorDoc& doc, const CADGraphic* window) {
         return std::any_of(parts.begin(), parts.end(), [&](CADGraphic* p) { return holds(*p); });
     };
     for (const auto& obj : doc.Objects()) {
-        if (holds(*obj)) return obj.get();
+        if (holds(*obj)) return obj;
     }
     return nullptr;
 }

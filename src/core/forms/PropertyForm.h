@@ -246,7 +246,7 @@ std::unique_ptr<PropertyForm> MakePropertyForm(CADGraphic& obj, CVelkorDoc& doc)
 
 // The station object that `window` is, or holds it as a part (a station
 // box's button, a switch's section); null for none.
-CADGraphic* StationObjectOf(const CVelkorDoc& doc, const CADGraphic* window);
+CADGraphic* StationObjectOf(CVelkorDoc& doc, const CADGraphic* window);
 // The edit a property dialog runs in, one undoable step "属性": of the
 // station object the dialog's object belongs to, whose other parts a rule
 // of the dialog may change. The desktop's dialogs and velkor-cli props open

@@ -298,7 +298,7 @@ std::vector<CheckMark> CheckMarks(const CVelkorDoc& doc) {
     const auto& objects = doc.Objects();
     const IoNameIndex names(doc.Io());
     for (size_t i = 0; i < objects.size(); ++i) {
-        const auto* d = AsDevice(objects[i].get());
+        const auto* d = AsDevice(objects[i]);
         if (!d) continue;
         CheckMark m{i, d->GetCanvasRect(), Dec(d->io.address) + " " + Hex(d->io.button), false, {}};
         const std::u16string name = d->io.Name();

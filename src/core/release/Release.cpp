@@ -306,7 +306,7 @@ Outcome MakeRelease(CVelkorDoc& doc, const ReleaseOptions& options, const Releas
     // What the check view flags: devices without a match in the tables.
     for (const CheckMark& m : CheckMarks(copy)) {
         if (!m.flagged) continue;
-        const CADGraphic* obj = copy.Objects()[m.object].get();
+        const CADGraphic* obj = copy.Objects()[m.object];
         const CADDevice* device = AsDevice(obj);
         std::string name = device ? ToUtf8(device->io.Name()) : std::string();
         record.unmatched.push_back("#" + std::to_string(m.object) + " " +

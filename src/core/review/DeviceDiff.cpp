@@ -30,7 +30,7 @@ using nlohmann::json;
 
 struct DeviceView {
     size_t index = 0;
-    CADGraphic* object = nullptr;
+    const CADGraphic* object = nullptr;
     const RuntimeClass* cls = nullptr;
     // The IO name (GBK; empty for none or the unset "NO") is copied, so
     // that matching by name leaves the objects alone.
@@ -73,6 +73,9 @@ CADDevice* DeviceOf(CADGraphic& obj) {
 Label* LabelOf(CADGraphic& obj) {
     return &obj.GetRuntimeClass() == &Label::Class() ? static_cast<Label*>(&obj) : nullptr;
 }
+// The same for an object only read. Deciding the class changes nothing.
+const CADDevice* DeviceOf(const CADGraphic& obj) { return DeviceOf(const_cast<CADGraphic&>(obj)); }
+const Label* LabelOf(const CADGraphic& obj) { return LabelOf(const_cast<CADGraphic&>(obj)); }
 
 // The objects lie apart on the heap and a large station's do not stay in
 // the cache between walks: the first kilobyte of an object (most devices
@@ -90,9 +93,8 @@ std::vector<DeviceView> Devices(const CVelkorDoc& doc) {
     std::vector<DeviceView> out;
     out.reserve(doc.Objects().size());
     for (size_t i = 0; i < doc.Objects().size(); ++i) {
-        if (i + kPrefetchAhead < doc.Objects().size())
-            Prefetch(doc.Objects()[i + kPrefetchAhead].get());
-        CADGraphic& obj = *doc.Objects()[i];
+        if (i + kPrefetchAhead < doc.Objects().size()) Prefetch(doc.Objects()[i + kPrefetchAhead]);
+        const CADGraphic& obj = *doc.Objects()[i];
         DeviceView v;
         v.index = i;
         v.object = &obj;
@@ -122,22 +124,24 @@ std::vector<DeviceView> Devices(const CVelkorDoc& doc) {
 // JSON: two objects with the same bytes here describe the same.
 class FieldBytes : public FieldVisitor {
 public:
-    // The bytes of one object; the buffers are kept for the next.
-    std::span<const uint8_t> Bytes(CADGraphic& obj) {
+    // The bytes of one object; the buffers are kept for the next. The
+    // fields are walked through the one visitor interface that reads and
+    // writes them; this visitor only reads.
+    std::span<const uint8_t> Bytes(const CADGraphic& obj) {
         reference_ = {};
         comparing_ = false;
         size_ = 0;
-        Of(obj, 0);
+        Of(const_cast<CADGraphic&>(obj), 0);
         return {out_.data(), size_};
     }
     // Whether an object has exactly these bytes: read against them as they
     // come rather than written out and compared afterwards.
-    bool Matches(CADGraphic& obj, std::span<const uint8_t> bytes) {
+    bool Matches(const CADGraphic& obj, std::span<const uint8_t> bytes) {
         reference_ = bytes;
         comparing_ = true;
         differs_ = false;
         size_ = 0;
-        Of(obj, 0);
+        Of(const_cast<CADGraphic&>(obj), 0);
         return !differs_ && size_ == reference_.size();
     }
     void Of(CADGraphic& obj, size_t depth) {
@@ -224,11 +228,11 @@ private:
 
 static_assert(std::has_unique_object_representations_v<FontDesc>, "a font's bytes are its fields");
 
-bool SameFields(CADGraphic& a, CADGraphic& b, FieldBytes& x, FieldBytes& y) {
+bool SameFields(const CADGraphic& a, const CADGraphic& b, FieldBytes& x, FieldBytes& y) {
     return y.Matches(b, x.Bytes(a));
 }
 
-json Described(CADGraphic& obj) {
+json Described(const CADGraphic& obj) {
     json j = json::object();
     obj.Describe(j);
     return j;

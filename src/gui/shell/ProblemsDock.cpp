@@ -81,7 +81,7 @@ void ProblemsDock::Show(const CVelkorDoc& doc, const std::vector<ValidationFault
     // The device a row stands for: the first one of that IO name.
     std::unordered_map<std::u16string, size_t> devices;
     for (size_t i = 0; i < doc.Objects().size(); ++i) {
-        const CADDevice* d = AsDevice(doc.Objects()[i].get());
+        const CADDevice* d = AsDevice(doc.Objects()[i]);
         if (d && !d->io.Name().empty() && d->io.Name() != u"NO") devices.emplace(d->io.Name(), i);
     }
     // A line's place: its text, its row to open and its device to show.

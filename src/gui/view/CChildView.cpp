@@ -199,7 +199,7 @@ void CChildView::ShowArea(const Rect& r) {
 
 void CChildView::ShowObject(size_t index) {
     if (index >= doc_.Objects().size()) return;
-    CADGraphic* obj = doc_.Objects()[index].get();
+    CADGraphic* obj = doc_.Objects()[index];
     selector_->SelectOnly(obj);
     ShowArea(obj->AbsoluteRect());
 }
@@ -222,7 +222,7 @@ void CChildView::HoverTest(Point p) {
     for (const auto& obj : doc_.Objects()) {
         if (obj->HitEndPoint(p, snap_)) {
             endHit_ = true;
-            hitObject = obj.get();
+            hitObject = obj;
             break;
         }
     }
@@ -242,7 +242,7 @@ CADGraphic* CChildView::ObjectAt(Point p) const {
         for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
             if ((*part)->HitTest(p)) return *part;
         }
-        if ((*it)->HitTest(p)) return it->get();
+        if ((*it)->HitTest(p)) return *it;
     }
     return nullptr;
 }
@@ -473,7 +473,7 @@ void CChildView::CopySelection(bool cut) {
                                                          selector_->Selection().end());
     std::vector<CADGraphic*> chosen;
     for (const auto& obj : doc_.Objects()) {
-        if (selected.count(obj.get())) chosen.push_back(obj.get());
+        if (selected.count(obj)) chosen.push_back(obj);
     }
     if (!PutOnClipboard(doc_, chosen)) return;
     if (cut) RemoveObjects(chosen, "剪切");
@@ -513,7 +513,7 @@ void CChildView::PasteAt(std::optional<Point> corner) {
 void CChildView::SelectAll() {
     std::vector<CADGraphic*> all;
     all.reserve(doc_.Objects().size());
-    for (const auto& obj : doc_.Objects()) all.push_back(obj.get());
+    for (const auto& obj : doc_.Objects()) all.push_back(obj);
     selector_->SelectObjects(all);
     Refresh();
 }

@@ -164,7 +164,7 @@ void MutiSelectHandler::ButtonUp(Point p) {
                                      r.Width() + band.Width() &&
                                  std::max(r.bottom, band.bottom) - std::min(r.top, band.top) <
                                      r.Height() + band.Height();
-            if (window ? inside : touches) chosen.push_back(obj.get());
+            if (window ? inside : touches) chosen.push_back(obj);
         }
         SelectObjects(chosen);
         return;
@@ -186,7 +186,7 @@ void MutiSelectHandler::ClearSelection() {
     if (!selection_.empty()) {
         const std::unordered_set<const CADGraphic*> chosen(selection_.begin(), selection_.end());
         for (const auto& obj : view_.Doc().Objects()) {
-            if (chosen.count(obj.get())) obj->selected = 0;
+            if (chosen.count(obj)) obj->selected = 0;
         }
     }
     selection_.clear();

@@ -44,7 +44,7 @@ public:
     std::vector<const T*> All() const {
         std::vector<const T*> out;
         for (const auto& o : doc_.Objects()) {
-            if (auto* t = dynamic_cast<const T*>(o.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<const T*>(o)) out.push_back(t);
         }
         return out;
     }

@@ -130,7 +130,7 @@ protected:
     // The 地址号 a plain walk over the drawing finds for a name.
     uint16_t SwitchAddress(std::u16string_view label) {
         for (const auto& o : doc.Objects()) {
-            auto* sw = dynamic_cast<RailSwitch*>(o.get());
+            auto* sw = dynamic_cast<RailSwitch*>(o);
             if (sw && sw->nameLabel.text == label) return sw->io.address;
         }
         return 0xFFFF;
@@ -138,7 +138,7 @@ protected:
     template <class T>
     uint16_t IoAddress(std::u16string_view name) {
         for (const auto& o : doc.Objects()) {
-            auto* d = dynamic_cast<T*>(o.get());
+            auto* d = dynamic_cast<T*>(o);
             if (d && d->io.Name() == name) return d->io.address;
         }
         return 0xFFFF;

@@ -69,9 +69,9 @@ TEST(DemoStation, NoTextRunsIntoAnotherOrIntoALampOrOverTheStationBoxsBorder) {
         ShapeCollector shapes(doc.Drawing().Metrics());
         PaintObjectTree(shapes, *obj);
         texts.insert(texts.end(), shapes.texts.begin(), shapes.texts.end());
-        if (dynamic_cast<CADSignal*>(obj.get()))
+        if (dynamic_cast<CADSignal*>(obj))
             lamps.insert(lamps.end(), shapes.ellipses.begin(), shapes.ellipses.end());
-        if (dynamic_cast<CADStation*>(obj.get())) box = obj->AbsoluteRect();
+        if (dynamic_cast<CADStation*>(obj)) box = obj->AbsoluteRect();
     }
     ASSERT_GT(texts.size(), 100u);
     ASSERT_FALSE(lamps.empty());

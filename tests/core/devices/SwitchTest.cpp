@@ -164,9 +164,9 @@ TEST(Switch, EditMenuCommandsActOnlyOnAContextSwitch) {
     doc.OnNewDocument();
     doc.AddObject(Placed(1, {300, 200}));
     doc.AddObject(std::make_unique<CADSection>());
-    auto* sw = dynamic_cast<RailSwitch*>(doc.Objects()[0].get());
+    auto* sw = dynamic_cast<RailSwitch*>(doc.Objects()[0]);
     EditMenu menu(doc);
-    menu.SetObject(doc.Objects()[1].get());
+    menu.SetObject(doc.Objects()[1]);
     menu.SetStretchMode(1);
     menu.RotateSwitch(1.0);
     EXPECT_EQ(sw->stretchMode, 0);

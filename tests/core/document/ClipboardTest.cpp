@@ -56,8 +56,8 @@ TEST_F(Clipboard, PastedCopiesStoreWhatTheOriginalsStoreButForTheirPlace) {
     // In the source's order, whatever the order of the selection.
     size_t sectionAt = 0, signalAt = 0;
     for (size_t i = 0; i < source.Objects().size(); ++i) {
-        if (source.Objects()[i].get() == &section) sectionAt = i;
-        if (source.Objects()[i].get() == &signal) signalAt = i;
+        if (source.Objects()[i] == &section) sectionAt = i;
+        if (source.Objects()[i] == &signal) signalAt = i;
     }
     EXPECT_EQ(copied.objects[0]->GetRuntimeClass().name,
               std::string(sectionAt < signalAt ? "CADSection" : "CADSignal"));

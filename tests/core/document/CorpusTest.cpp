@@ -171,7 +171,7 @@ TEST_F(Corpus, StoredDelayTimeRectanglesSurviveUndoAndRedo) {
 TEST_F(Corpus, ConfirmingAnyPropertyDialogUnchangedChangesNothing) {
     ForEachStation([&](CVelkorDoc& doc) {
         std::vector<CADGraphic*> objects;
-        for (const auto& o : doc.Objects()) objects.push_back(o.get());
+        for (const auto& o : doc.Objects()) objects.push_back(o);
         for (size_t i = 0; i < objects.size(); ++i) {
             CADGraphic& obj = *objects[i];
             const auto form = MakePropertyForm(obj, doc);

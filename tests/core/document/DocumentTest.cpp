@@ -118,7 +118,7 @@ TEST_F(DocumentTest, StationSavesAndOpensByteForByte) {
     EXPECT_EQ(doc.Settings().hasLogicSections, 0);
     EXPECT_EQ(doc.Settings().logicSectionsPerSwitch, 3);
     ASSERT_EQ(doc.Objects().size(), 2u);
-    auto* label = dynamic_cast<Label*>(doc.Objects()[1].get());
+    auto* label = dynamic_cast<Label*>(doc.Objects()[1]);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text, u"下行");
     EXPECT_EQ(label->GetCanvasRect(), (Rect{50, 60, 80, 72}));
@@ -395,7 +395,7 @@ TEST_F(DocumentTest, DeleteAndAlignActOnlyOnAContextObjectInTheList) {
     doc.OnNewDocument();
     doc.AddObject(MakeLabel(u"A", {0, 0, 5, 5}));
     doc.AddObject(std::make_unique<FakeDevice>(kFakeSignal));
-    auto* device = dynamic_cast<FakeDevice*>(doc.Objects()[1].get());
+    auto* device = dynamic_cast<FakeDevice*>(doc.Objects()[1]);
     EditMenu menu(doc);
 
     menu.Delete();  // none set: nothing happens
@@ -408,7 +408,7 @@ TEST_F(DocumentTest, DeleteAndAlignActOnlyOnAContextObjectInTheList) {
     EXPECT_EQ(doc.Objects().size(), 2u);
     EXPECT_TRUE(stranger.log.empty());
 
-    menu.SetObject(doc.Objects()[0].get());
+    menu.SetObject(doc.Objects()[0]);
     menu.AlignName();  // a label carries no device prefix: nothing
     menu.SetObject(device);
     menu.AlignName();
@@ -543,7 +543,7 @@ TEST_F(DocumentTest, NameFontReachesSectionsSwitchesAndSignalsOnly) {
     EXPECT_EQ(lamp->nameLabel.font.height, lampBefore.height);
     // One undo step puts every font back.
     ASSERT_TRUE(doc.Undo());
-    EXPECT_EQ(AsDevice(doc.Objects()[0].get())->nameLabel.font.FaceName(),
+    EXPECT_EQ(AsDevice(doc.Objects()[0])->nameLabel.font.FaceName(),
               FontDesc::DefaultLabelFont().FaceName());
     EXPECT_EQ(doc.Objects().size(), 5u);
 }

@@ -137,7 +137,7 @@ TEST_F(RoundTrip, SectionNamesFollowTheStationsLogicSetting) {
         CVelkorDoc again(ui);
         again.Drawing().metrics = &metrics;
         ASSERT_TRUE(again.OnOpenDocument(dir / "s.lcp"));
-        auto* back = dynamic_cast<CADSection*>(again.Objects()[0].get());
+        auto* back = dynamic_cast<CADSection*>(again.Objects()[0]);
         EXPECT_EQ(back->io.Name(), logic ? u"5DG" : u"5DGA");
         // The label followed the logic name with logic sections, the IO name without.
         EXPECT_EQ(back->nameLabel.text, logic ? u"5DG-L" : u"5DGA");
@@ -165,8 +165,7 @@ TEST_F(RoundTrip, NamesWithUserDefinedGbkCodesAreSavedAgainByteForByte) {
     CVelkorDoc again(ui);
     again.Drawing().metrics = &metrics;
     ASSERT_TRUE(again.OnOpenDocument(dir / "s.lcp"));
-    EXPECT_EQ(dynamic_cast<CADSection*>(again.Objects()[0].get())->io.Name(),
-              u"1\uE000\uE4C5\uE4C6G");
+    EXPECT_EQ(dynamic_cast<CADSection*>(again.Objects()[0])->io.Name(), u"1\uE000\uE4C5\uE4C6G");
     ASSERT_TRUE(again.OnSaveDocument(dir / "s.lcp"));
     EXPECT_EQ(ReadBytes(dir / "s.lcp"), first);
 }
@@ -210,7 +209,7 @@ TEST_F(RoundTrip, RotatedSignalLabelsKeepTheirPlaces) {
     using Look = decltype(look(Label{}));
     std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, std::pair<Look, Look>> placed;
     for (const auto& o : doc.Objects()) {
-        if (auto* s = dynamic_cast<CADSignal*>(o.get()); s && s->angle != 0) {
+        if (auto* s = dynamic_cast<CADSignal*>(o); s && s->angle != 0) {
             placed[key(*s)] = {look(s->nameLabel), look(s->delayTime)};
         }
     }
@@ -221,7 +220,7 @@ TEST_F(RoundTrip, RotatedSignalLabelsKeepTheirPlaces) {
     ASSERT_TRUE(again.OnOpenDocument(dir / "Demo.lcp"));
     for (CVelkorDoc* d : {&doc, &again}) {
         for (const auto& o : d->Objects()) {
-            auto* s = dynamic_cast<CADSignal*>(o.get());
+            auto* s = dynamic_cast<CADSignal*>(o);
             if (!s || s->angle == 0) continue;
             SCOPED_TRACE(ToUtf8(s->io.Name()));
             ASSERT_EQ(placed.count(key(*s)), 1u);

@@ -59,7 +59,7 @@ TEST_F(Undo, PlaceMoveDeleteAndBackAgain) {
     EXPECT_NE(moved, placed);
 
     EditMenu menu(doc);
-    menu.SetObject(doc.Objects()[0].get());
+    menu.SetObject(doc.Objects()[0]);
     menu.Delete();
     ASSERT_EQ(doc.Objects().size(), 1u);
 
@@ -94,9 +94,9 @@ TEST_F(Undo, TheObjectsOfAClassFollowEveryChangeOfTheDrawing) {
         std::vector<RailSwitch*> switches;
         std::vector<CADSignal*> signals;
         for (const auto& obj : doc.Objects()) {
-            if (auto* s = dynamic_cast<CADSection*>(obj.get())) sections.push_back(s);
-            if (auto* s = dynamic_cast<RailSwitch*>(obj.get())) switches.push_back(s);
-            if (auto* s = dynamic_cast<CADSignal*>(obj.get())) signals.push_back(s);
+            if (auto* s = dynamic_cast<CADSection*>(obj)) sections.push_back(s);
+            if (auto* s = dynamic_cast<RailSwitch*>(obj)) switches.push_back(s);
+            if (auto* s = dynamic_cast<CADSignal*>(obj)) signals.push_back(s);
         }
         EXPECT_FALSE(sections.empty());
         EXPECT_EQ(doc.ObjectsOf<CADSection>(), sections);
@@ -105,7 +105,7 @@ TEST_F(Undo, TheObjectsOfAClassFollowEveryChangeOfTheDrawing) {
     };
     agree("built");
     std::vector<CADGraphic*> some;
-    for (size_t i = 0; i < doc.Objects().size(); i += 3) some.push_back(doc.Objects()[i].get());
+    for (size_t i = 0; i < doc.Objects().size(); i += 3) some.push_back(doc.Objects()[i]);
     doc.DeleteObjects(some);
     agree("deleted every third object");
     PlaceObject(doc, {0, {100, 200}, {300, 200}});
@@ -123,7 +123,7 @@ TEST_F(Undo, TheObjectsOfAClassFollowEveryChangeOfTheDrawing) {
     agree("move redone");
     {
         StationRewrite dropped(doc, "x");
-        doc.DeleteObjects({doc.Objects()[0].get(), doc.Objects()[5].get()});
+        doc.DeleteObjects({doc.Objects()[0], doc.Objects()[5]});
     }
     agree("a dropped edit put back");
     const TempDir dir;
@@ -159,7 +159,7 @@ TEST_F(Undo, AnEditThatChangesNothingRecordsNothing) {
     doc.Drawing().metrics = &metrics;
     doc.OnNewDocument();
     PlaceObject(doc, {0, {100, 200}, {300, 200}});
-    ObjectEdit edit(doc, "移动", {doc.Objects()[0].get()});
+    ObjectEdit edit(doc, "移动", {doc.Objects()[0]});
     edit.Commit();
     ASSERT_TRUE(doc.Undo());
     EXPECT_TRUE(doc.Objects().empty());
@@ -181,7 +181,7 @@ TEST_F(Undo, SnapshotsKeepWhatIsShownAndRestoreEveryClass) {
     MoveAll(doc, 20, 20);
     doc.Undo();
     EXPECT_EQ(Drawing(doc), before);
-    auto* back = dynamic_cast<CADSection*>(doc.Objects().back().get());
+    auto* back = dynamic_cast<CADSection*>(doc.Objects().back());
     EXPECT_EQ(back->io.Name(), u"5DGA");
     EXPECT_TRUE(doc.Objects().back()->IsVisible());
 }
@@ -201,16 +201,16 @@ TEST_F(Edits, AnObjectEditDroppedWithoutCommitPutsTheObjectsBack) {
     PlaceObject(doc, {0, {100, 200}, {300, 200}});
     PlaceObject(doc, {0, {100, 300}, {300, 300}});
     const auto before = Drawing(doc);
-    CADGraphic* untouched = doc.Objects()[1].get();
+    CADGraphic* untouched = doc.Objects()[1];
     int told = 0;
     doc.SetObjectsReplacedListener([&] { ++told; });
     {
-        ObjectEdit edit(doc, "移动", {doc.Objects()[0].get(), untouched});
+        ObjectEdit edit(doc, "移动", {doc.Objects()[0], untouched});
         doc.Objects()[0]->OffsetWindow(40, 40);
         // Dropped here, as by an error before Commit.
     }
     EXPECT_EQ(Drawing(doc), before);
-    EXPECT_EQ(doc.Objects()[1].get(), untouched);  // only what changed is replaced
+    EXPECT_EQ(doc.Objects()[1], untouched);  // only what changed is replaced
     EXPECT_EQ(told, 1);
     ASSERT_TRUE(doc.Undo());  // the placement, not the dropped move
     EXPECT_EQ(doc.Objects().size(), 1u);

@@ -273,7 +273,7 @@ Cells ExpectedDrawingWorkbook(const CVelkorDoc& doc) {
         PutRow(cells, sheet, r++, v);
     };
     for (const auto& o : doc.Objects()) {
-        if (auto* s = dynamic_cast<const CADSection*>(o.get())) {
+        if (auto* s = dynamic_cast<const CADSection*>(o)) {
             auto v = Record(s->nameLabel.text, s->io);
             for (uint32_t x : {uint32_t{s->upStation}, uint32_t{s->downStation},
                                uint32_t{s->floodGate1}, uint32_t{s->floodGate2}}) {
@@ -282,7 +282,7 @@ Cells ExpectedDrawingWorkbook(const CVelkorDoc& doc) {
             add("区段IO信息表", v);
             if (doc.Settings().hasLogicSections)
                 add("逻辑区段IO信息表", Record(s->logic.Name(), s->logic));
-        } else if (auto* sw = dynamic_cast<const RailSwitch*>(o.get())) {
+        } else if (auto* sw = dynamic_cast<const RailSwitch*>(o)) {
             add("道岔IO信息表", Record(sw->io.Name(), sw->io));
             for (int k = 0;
                  doc.Settings().hasLogicSections && k < doc.Settings().logicSectionsPerSwitch;
@@ -290,11 +290,11 @@ Cells ExpectedDrawingWorkbook(const CVelkorDoc& doc) {
                 const IORecord& l = sw->logic[static_cast<size_t>(k)];
                 add("逻辑区段IO信息表", Record(l.Name(), l));
             }
-        } else if (auto* g = dynamic_cast<const CADSignal*>(o.get())) {
+        } else if (auto* g = dynamic_cast<const CADSignal*>(o)) {
             add("信号机IO信息表", Record(g->io.Name(), g->io));
-        } else if (auto* lamp = dynamic_cast<const CADDeLight*>(o.get())) {
+        } else if (auto* lamp = dynamic_cast<const CADDeLight*>(o)) {
             add("零散信息IO信息表", Record(lamp->io.Name(), lamp->io));
-        } else if (auto* box = dynamic_cast<const CADStation*>(o.get())) {
+        } else if (auto* box = dynamic_cast<const CADStation*>(o)) {
             const bool lower = box->lowerDoor != 0, upper = box->upperDoor != 0;
             const IORecord* rows[] = {&box->buttons[lower ? 2 : 0].io,
                                       &box->buttons[lower   ? 3

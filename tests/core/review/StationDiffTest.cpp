@@ -182,7 +182,7 @@ TEST_F(Diff, ChangesSpreadOverALargeStation) {
     auto after = open();
     size_t changed = 0;
     for (size_t i = 0; i < after->Objects().size(); ++i) {
-        CADDevice* d = AsDevice(after->Objects()[i].get());
+        CADDevice* d = AsDevice(after->Objects()[i]);
         if (d == nullptr || d->io.Name().empty() || d->io.Name() == u"NO" || d->io.Name() == u"DUP")
             continue;
         d->io.address = static_cast<uint16_t>(d->io.address + 1);
@@ -201,7 +201,7 @@ TEST_F(Diff, ChangesSpreadOverALargeStation) {
         ASSERT_EQ(d.kind, Difference::Kind::Device) << DiffText(diff);
         ASSERT_TRUE(d.oldIndex && d.newIndex) << DiffText(diff);
         if (d.action == Difference::Action::Moved) {
-            EXPECT_EQ(after->Objects()[*d.newIndex].get(), signal);
+            EXPECT_EQ(after->Objects()[*d.newIndex], signal);
             EXPECT_EQ(d.detail, "by (40, 0)");
             moved = true;
             continue;
@@ -210,7 +210,7 @@ TEST_F(Diff, ChangesSpreadOverALargeStation) {
         ASSERT_EQ(d.detail.rfind("io.address: ", 0), 0u) << DiffText(diff);
         EXPECT_EQ(*d.oldIndex, *d.newIndex);
         if (d.subject == "DUP") {
-            EXPECT_EQ(after->Objects()[*d.newIndex].get(), second);
+            EXPECT_EQ(after->Objects()[*d.newIndex], second);
             EXPECT_EQ(d.detail, "io.address: " + std::to_string(was) + " → 17185");
             dup = true;
         } else {
