@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/Files.h"
@@ -196,26 +197,24 @@ public:
     // Object `index` as a T when its class is T, else null, told from the
     // array of classes without reading the object: walks over every object
     // of a large station read the objects they treat and no other.
+    // Through a const document the objects are const.
     template <typename T>
-    T* ObjectAs(size_t index) const {
-        static_assert(std::is_final_v<T>);
-        return classes_[index] == &T::Class() ? static_cast<T*>(objects_[index].get()) : nullptr;
+    T* ObjectAs(size_t index) {
+        return const_cast<T*>(std::as_const(*this).ObjectAs<T>(index));
     }
     template <typename T>
-    std::vector<T*> ObjectsOf() const {
-        std::vector<T*> out;
-        if constexpr (std::is_final_v<T>) {
-            // From the array of classes: the objects of other classes are
-            // not read at all.
-            for (size_t i = 0; i < classes_.size(); ++i) {
-                if (T* t = ObjectAs<T>(i)) out.push_back(t);
-            }
-        } else {
-            for (const auto& o : objects_) {
-                if (auto* t = dynamic_cast<T*>(o.get())) out.push_back(t);
-            }
-        }
-        return out;
+    const T* ObjectAs(size_t index) const {
+        static_assert(std::is_final_v<T>);
+        return classes_[index] == &T::Class() ? static_cast<const T*>(objects_[index].get())
+                                              : nullptr;
+    }
+    template <typename T>
+    std::vector<T*> ObjectsOf() {
+        return OfClass<T>(*this);
+    }
+    template <typename T>
+    std::vector<const T*> ObjectsOf() const {
+        return OfClass<const T>(*this);
     }
 
     // Unsaved changes to the drawing, the tables or the settings since the
@@ -301,6 +300,26 @@ public:
     std::vector<TableTrouble> tableTroubles;
 
 private:
+    // The objects of class T (const or not, as the document is) in drawing
+    // order.
+    template <typename T, typename Doc>
+    static std::vector<T*> OfClass(Doc& doc) {
+        using Class = std::remove_const_t<T>;
+        std::vector<T*> out;
+        if constexpr (std::is_final_v<Class>) {
+            // From the array of classes: the objects of other classes are
+            // not read at all.
+            for (size_t i = 0; i < doc.classes_.size(); ++i) {
+                if (doc.classes_[i] == &Class::Class())
+                    out.push_back(static_cast<T*>(doc.objects_[i].get()));
+            }
+        } else {
+            for (const auto& o : doc.objects_) {
+                if (auto* t = dynamic_cast<T*>(o.get())) out.push_back(t);
+            }
+        }
+        return out;
+    }
     friend class DocumentEdit;
     friend class OutputBatch;
 

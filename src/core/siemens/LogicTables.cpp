@@ -58,8 +58,8 @@ Row NewLogicRow() {
 // The sections and the switches, each in drawing order, from one walk over
 // the objects: on a large station a walk costs a memory access per object.
 struct SectionsAndSwitches {
-    std::vector<CADSection*> sections;
-    std::vector<RailSwitch*> switches;
+    std::vector<const CADSection*> sections;
+    std::vector<const RailSwitch*> switches;
     explicit SectionsAndSwitches(const CVelkorDoc& doc) {
         for (size_t i = 0; i < doc.Objects().size(); ++i) {
             if (auto* s = doc.ObjectAs<CADSection>(i)) sections.push_back(s);
@@ -262,7 +262,7 @@ Outcome GenerateHaldeVirtualLogicTable(CVelkorDoc& doc) {
         collect(sections[i]->logic.Name());
     }
     const int perSwitch = std::clamp(doc.Settings().logicSectionsPerSwitch, 0, 4);
-    for (RailSwitch* w : switches) {
+    for (const RailSwitch* w : switches) {
         if (w->switchSection.address == 0xFFFF) continue;
         for (int k = 0; k < perSwitch; ++k) collect(w->logic[static_cast<size_t>(k)].Name());
     }
