@@ -234,16 +234,19 @@ TEST_F(Mouse, TooltipsNameTheDeviceUnderThePointer) {
     ASSERT_NE(section, nullptr);
     section->io.SetName(u"5DG");
     section->io.address = 18;
-    const auto tip = [this](Point p) {
+    const auto ask = [this](Point p) {
         const QPoint at = view().ToClient(p);
         QHelpEvent e(QEvent::ToolTip, at, view().viewport()->mapToGlobal(at));
         EXPECT_TRUE(QApplication::sendEvent(view().viewport(), &e));
-        QTest::qWait(400);  // a tooltip hides after its fade
-        return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
     };
-    const std::string on = tip({200, 200});
+    ask({200, 200});
+    ASSERT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+    const std::string on = QToolTip::text().toStdString();
     EXPECT_EQ(on.rfind("区段 5DG\n地址号 18", 0), 0u) << on;
-    EXPECT_EQ(tip({600, 600}), "");
+    // Over the background the tooltip goes (after its fade) and none comes.
+    ask({600, 600});
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000))
+        << QToolTip::text().toStdString();
 }
 
 TEST_F(Mouse, UndoAndRedoFromTheKeyboard) {

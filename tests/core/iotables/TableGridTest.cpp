@@ -217,6 +217,40 @@ TEST(TableGrid, StoringIsOneUndoableStep) {
 namespace velkor {
 namespace {
 
+// A row added in a code table's dialog shows its unset numbers as 65535 and
+// stores them back as unset: shown as text and read back, no number of a
+// new row changes.
+TEST(CodeTableGrid, NewRowsKeepTheirUnsetNumbersThroughTheGrid) {
+    for (const int code :
+         {kTrackSectionCode, kCrossCode, kSwitchCode, kSwitSectCode, kElementCode}) {
+        SCOPED_TRACE(CodeTableDesc(code).name);
+        ScriptedInteraction ui;
+        TableGrid grid(CodeGridDesc(code), ui);
+        grid.Append();
+        const std::vector<Row> stored = grid.Records();
+        ASSERT_EQ(stored.size(), 1u);
+        const Row expected = CodeTables::NewDialogRow(code);
+        size_t unset = 0;
+        for (const FieldDesc& f : CodeTableDesc(code).fields) {
+            // The number is the row's place in the table.
+            if (f.type != FieldType::U16 || f.offset == code::kNumber) continue;
+            EXPECT_EQ(stored[0].U16(f.offset), expected.U16(f.offset)) << f.header;
+            if (expected.U16(f.offset) == 0xFFFF) ++unset;
+        }
+        // The shown text of each unset number.
+        for (size_t c = 0; c < grid.Columns(); ++c) {
+            const GridColumn& column = CodeGridDesc(code).columns[c];
+            if (column.field && column.field->type == FieldType::U16 &&
+                expected.U16(column.field->offset) == 0xFFFF) {
+                EXPECT_EQ(grid.Cell(0, c), "65535") << column.header;
+            }
+        }
+        if (code == kSwitSectCode) {
+            EXPECT_GT(unset, 0u);  // its addresses start unset
+        }
+    }
+}
+
 // Code-table grids: numbers in decimal, SwitSectCode renumbers on delete and
 // insert, SwitchCode keeps its numbers, a number above 65535 keeps its low
 // 16 bits and 12a is refused.

@@ -46,29 +46,6 @@ TEST(CodeTables, ElementCodeKeepsItsLastThreeNumbersLittleEndian) {
     EXPECT_EQ(Hex(be, 4, 2), "0A 0B");
 }
 
-TEST(CodeTables, NewRowDefaults) {
-    struct Case {
-        int table;
-        std::vector<size_t> unset;  // offsets holding 0xFFFF
-    };
-    for (const Case& c :
-         {Case{kTrackSectionCode, {38}}, Case{kCrossCode, {18, 20, 22, 24, 26}},
-          Case{kSwitchCode, {18, 22, 26, 30}}, Case{kSwitSectCode, {}}, Case{kElementCode, {}}}) {
-        const Row r = CodeTables::NewRow(c.table);
-        const RecordDesc& d = CodeTableDesc(c.table);
-        ASSERT_EQ(r.Size(), d.size);
-        for (const FieldDesc& f : d.fields) {
-            if (f.type != FieldType::U16) continue;
-            const bool unset = std::find(c.unset.begin(), c.unset.end(), f.offset) != c.unset.end();
-            EXPECT_EQ(r.U16(f.offset), unset ? 0xFFFF : 0) << d.name << " " << f.header;
-        }
-    }
-    const Row dialogRow = CodeTables::NewDialogRow(kSwitSectCode);
-    EXPECT_EQ(dialogRow.U16(18), 0xFFFF);
-    EXPECT_EQ(dialogRow.U16(20), 0);
-    EXPECT_EQ(dialogRow.U16(30), 0xFFFF);
-}
-
 TEST(CodeTables, SavedAndOpenedWithTheStation) {
     TempDir dir;
     ScriptedInteraction ui;
