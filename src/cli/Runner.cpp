@@ -86,10 +86,9 @@ bool HoldStation(const std::string& file, Interaction& ui) {
     std::error_code ec;
     fs::path folder = fs::weakly_canonical(fs::absolute(PathFromUtf8(file)), ec).parent_path();
     if (ec) folder = fs::absolute(PathFromUtf8(file)).parent_path();
-    std::string refusal;
-    auto lock = StationLock::Take(folder, StationLockWait(), refusal);
+    auto lock = StationLock::Take(folder, StationLockWait());
     if (!lock) {
-        ui.Warning(refusal);
+        ui.Warning(lock.GetStatus().Message());
         return false;
     }
     HeldLocks().push_back(std::move(*lock));

@@ -62,9 +62,8 @@ TEST(Processes, AStationAnotherProgramHoldsIsRefusedAfterTheWait) {
     const fs::path station = CopyStation(stations.front(), folder);
     const auto before = FilesUnder(folder);
     {
-        std::string refusal;
-        auto held = StationLock::Take(folder, StationLockWait(), refusal);
-        ASSERT_TRUE(held) << refusal;
+        auto held = StationLock::Take(folder, StationLockWait());
+        ASSERT_TRUE(held) << held.GetStatus().Message();
         const auto run = RunProgram(kProgram, {"resave", PathToUtf8(station)});
         EXPECT_EQ(run.code, 1) << run.err;
         EXPECT_NE(run.err.find("车站正在被另一个程序修改："), std::string::npos) << run.err;

@@ -28,8 +28,7 @@ public:
         if (pid_ == 0) {
             ::close(down[1]);
             ::close(up[0]);
-            std::string refusal;
-            auto lock = StationLock::Take(folder, StationLockWait(), refusal);
+            auto lock = StationLock::Take(folder, StationLockWait());
             char c = lock ? 'r' : 'f';
             (void)!::write(up[1], &c, 1);
             while (::read(down[0], &c, 1) == 1 && c == 'g') {

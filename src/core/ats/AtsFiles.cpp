@@ -209,12 +209,12 @@ Outcome ConvertAtsTextToBinary(CVelkorDoc& doc) {
         // A count line, a version line and at most 65,535 items, each line
         // of at most 99 bytes and its line break.
         constexpr uint64_t kLargestText = (kLargestAtsItems + 2) * (kLongestLine + 2);
-        std::string refused;
-        const auto bytes = ReadAtMost(doc.Files(), folder / kFiles[i].text, kLargestText, refused);
+        const auto bytes = ReadAtMost(doc.Files(), folder / kFiles[i].text, kLargestText);
         if (!bytes) {
-            if (!refused.empty()) return Outcome::Refused(WithCause(kMsgAtsReadFailed, refused));
-            return Outcome::Failed(
-                Status::IoError(WithCause(kMsgAtsReadFailed, doc.Files().LastError())));
+            const Status& s = bytes.GetStatus();
+            if (s.GetCode() == Status::Code::kUnsupported)
+                return Outcome::Refused(WithCause(kMsgAtsReadFailed, s.Message()));
+            return Outcome::Failed(Status::IoError(WithCause(kMsgAtsReadFailed, s.Message())));
         }
         read[i] = ParseAtsText(*bytes);
         if (read[i].lineTooLong || static_cast<int64_t>(read[i].items.size()) != read[i].expected) {

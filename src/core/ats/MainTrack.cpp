@@ -137,11 +137,12 @@ Outcome ConvertMainTrack(CVelkorDoc& doc) {
     // twenty names of 15 bytes with room to spare for the spacing.
     constexpr uint64_t kLargestLine = 1024;
     constexpr uint64_t kLargestText = (kMostMainTracks + 1) * kLargestLine;
-    std::string refused;
-    const auto text = ReadAtMost(doc.Files(), folder / "MainTrack.txt", kLargestText, refused);
+    const auto text = ReadAtMost(doc.Files(), folder / "MainTrack.txt", kLargestText);
     if (!text) {
-        return Outcome::Refused(refused.empty() ? std::string(kMsgMainTrackMissing)
-                                                : WithCause(kMsgMainTrackFailed, refused));
+        const Status& s = text.GetStatus();
+        return Outcome::Refused(s.GetCode() == Status::Code::kUnsupported
+                                    ? WithCause(kMsgMainTrackFailed, s.Message())
+                                    : std::string(kMsgMainTrackMissing));
     }
     const MainTrackText read = ParseMainTrackText(*text);
     if (read.error) return Outcome::Refused(read.error);

@@ -75,9 +75,8 @@ std::string FileStoreWrapper::Stamp(const fs::path& path) { return under_.Stamp(
 std::optional<int64_t> FileStoreWrapper::ModifiedTime(const fs::path& path) {
     return under_.ModifiedTime(path);
 }
-std::optional<StationLock> FileStoreWrapper::LockStation(const fs::path& folder,
-                                                         std::string& refusal) {
-    return under_.LockStation(folder, refusal);
+StatusOr<StationLock> FileStoreWrapper::LockStation(const fs::path& folder) {
+    return under_.LockStation(folder);
 }
 
 }  // namespace velkor

@@ -89,12 +89,11 @@ size_t DiskFileStore::RemoveStaleTemporaries(const fs::path& folder) {
     return removed;
 }
 
-std::optional<StationLock> DiskFileStore::LockStation(const fs::path& folder,
-                                                      std::string& refusal) {
+StatusOr<StationLock> DiskFileStore::LockStation(const fs::path& folder) {
     // A folder that is not there yet has no other writer: the save makes it.
     std::error_code ec;
     if (!fs::is_directory(folder, ec)) return StationLock::Unheld();
-    return StationLock::Take(folder, StationLockWait(), refusal);
+    return StationLock::Take(folder, StationLockWait());
 }
 
 Status FileStore::WriteAtomic(const fs::path& path, std::span<const uint8_t> bytes) {
@@ -157,21 +156,23 @@ bool DiskFileStore::RemoveTree(const fs::path& path) {
     return What(path) == Entry::kNone;
 }
 
-std::optional<StationLock> FileStore::LockStation(const fs::path&, std::string&) {
-    return StationLock::Unheld();
-}
+StatusOr<StationLock> FileStore::LockStation(const fs::path&) { return StationLock::Unheld(); }
 
-std::optional<std::vector<uint8_t>> ReadAtMost(FileStore& files, const fs::path& path,
-                                               uint64_t limit, std::string& refused) {
-    refused.clear();
+StatusOr<std::vector<uint8_t>> ReadAtMost(FileStore& files, const fs::path& path, uint64_t limit) {
+    files.ClearLastError();
+    const auto failed = [&] {
+        return Status::IoError(files.LastError().empty() ? "无法读取：" + PathToUtf8(path)
+                                                         : files.LastError());
+    };
     const auto size = files.Size(path);
-    if (!size) return std::nullopt;
+    if (!size) return failed();
     if (*size > limit) {
-        refused = "文件过大：" + PathToUtf8(path) + "（" + std::to_string(*size) +
-                  " 个字节，这种文件最多 " + std::to_string(limit) + " 个字节）";
-        return std::nullopt;
+        return Status::Unsupported("文件过大：" + PathToUtf8(path) + "（" + std::to_string(*size) +
+                                   " 个字节，这种文件最多 " + std::to_string(limit) + " 个字节）");
     }
-    return files.ReadPrefix(path, static_cast<size_t>(limit));
+    auto bytes = files.ReadPrefix(path, static_cast<size_t>(limit));
+    if (!bytes) return failed();
+    return std::move(*bytes);
 }
 
 Status MakeFolder(FileStore& files, const fs::path& dir) {

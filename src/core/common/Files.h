@@ -108,7 +108,7 @@ public:
     // station in it is read and saved (StationLock), or nothing when
     // another writer keeps it past the wait; `refusal` then says who. A
     // store no other program writes holds nothing.
-    virtual std::optional<StationLock> LockStation(const fs::path& folder, std::string& refusal);
+    virtual StatusOr<StationLock> LockStation(const fs::path& folder);
 
     // What the system said about the last failed operation, with the file:
     // "No space left on device：/stations/A/x86/Section.le".
@@ -148,7 +148,7 @@ public:
     }
     bool MakeDirs(const fs::path& dir) override;
     size_t RemoveStaleTemporaries(const fs::path& folder) override;
-    std::optional<StationLock> LockStation(const fs::path& folder, std::string& refusal) override;
+    StatusOr<StationLock> LockStation(const fs::path& folder) override;
     Entry What(const fs::path& path) override;
     std::vector<fs::path> List(const fs::path& folder) override;
     bool RemoveTree(const fs::path& path) override;
@@ -273,7 +273,7 @@ public:
     bool RemoveTree(const fs::path& path) override;
     std::string Stamp(const fs::path& path) override;
     std::optional<int64_t> ModifiedTime(const fs::path& path) override;
-    std::optional<StationLock> LockStation(const fs::path& folder, std::string& refusal) override;
+    StatusOr<StationLock> LockStation(const fs::path& folder) override;
 
 protected:
     FileStore& Under() { return under_; }
@@ -432,10 +432,10 @@ SaveRecovery RecoverInterruptedSave(FileStore& files, const fs::path& journalFol
                                     const std::vector<fs::path>& folders);
 
 // The file's bytes when it is no larger than `limit`, the most a file of its
-// kind can hold. A larger file is refused without being read: `refused`
-// then says so with the file's name and both sizes.
-std::optional<std::vector<uint8_t>> ReadAtMost(FileStore& files, const fs::path& path,
-                                               uint64_t limit, std::string& refused);
+// kind can hold. A larger file is refused without being read, Unsupported
+// with the file's name and both sizes; one that cannot be read is an
+// IoError with what the system said.
+StatusOr<std::vector<uint8_t>> ReadAtMost(FileStore& files, const fs::path& path, uint64_t limit);
 
 // Makes a folder (and its parents) for files to go into; when the system
 // refuses, an IoError naming the folder, so that no file inside it is

@@ -53,15 +53,12 @@ std::chrono::milliseconds StationLockWait() {
     return std::chrono::milliseconds(ms);
 }
 
-std::optional<StationLock> StationLock::Take(const std::filesystem::path& folder,
-                                             std::chrono::milliseconds wait, std::string& refusal) {
+StatusOr<StationLock> StationLock::Take(const std::filesystem::path& folder,
+                                        std::chrono::milliseconds wait) {
     const std::string name = PathToUtf8(folder);
     std::string error;
     auto opened = station_lock::Open(folder.empty() ? std::filesystem::path(".") : folder, error);
-    if (!opened) {
-        refusal = "无法锁定车站文件夹：" + error + "：" + name;
-        return std::nullopt;
-    }
+    if (!opened) return Status::IoError("无法锁定车站文件夹：" + error + "：" + name);
     const Key key = opened->key;
     {
         std::lock_guard<std::mutex> guard(HeldMutex());
@@ -80,9 +77,8 @@ std::optional<StationLock> StationLock::Take(const std::filesystem::path& folder
                 return StationLock(key);
             }
             case station_lock::Attempt::kFailed:
-                refusal = "无法锁定车站文件夹：" + error + "：" + name;
                 station_lock::Close(opened->handle);
-                return std::nullopt;
+                return Status::IoError("无法锁定车站文件夹：" + error + "：" + name);
             case station_lock::Attempt::kHeldElsewhere:
                 break;
         }
@@ -91,9 +87,9 @@ std::optional<StationLock> StationLock::Take(const std::filesystem::path& folder
     }
     const std::string holder = station_lock::Holder(*opened);
     station_lock::Close(opened->handle);
-    refusal = "车站正在被另一个程序修改：" + name + (holder.empty() ? "" : "（" + holder + "）") +
-              "；等待 " + Seconds(wait) + " 秒后仍未结束，已取消。";
-    return std::nullopt;
+    return Status::IoError("车站正在被另一个程序修改：" + name +
+                           (holder.empty() ? "" : "（" + holder + "）") + "；等待 " +
+                           Seconds(wait) + " 秒后仍未结束，已取消。");
 }
 
 void StationLock::Release() {

@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+
 #include <utility>
+#include "common/Status.h"
 
 namespace velkor {
 
@@ -20,11 +22,11 @@ namespace velkor {
 class StationLock {
 public:
     // Takes the lock of `folder`, waiting up to `wait` for another holder
-    // to finish. Nothing when it stays taken or cannot be taken; `refusal`
-    // then says why, naming the folder and, where the system tells, the
-    // program that holds it.
-    static std::optional<StationLock> Take(const std::filesystem::path& folder,
-                                           std::chrono::milliseconds wait, std::string& refusal);
+    // to finish. When it stays taken or cannot be taken, an IoError says
+    // why, naming the folder and, where the system tells, the program that
+    // holds it.
+    static StatusOr<StationLock> Take(const std::filesystem::path& folder,
+                                      std::chrono::milliseconds wait);
 
     // A lock that holds nothing: for a store with no other writer (a store
     // in memory) and a folder that is not there yet.

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -52,6 +53,30 @@ private:
 
     Code code_ = Code::kOk;
     std::string message_;
+};
+
+// A value, or the Status that says why there is none: for an operation
+// that yields something when it succeeds (a lock, a file's bytes).
+template <typename T>
+class [[nodiscard]] StatusOr {
+public:
+    StatusOr(T value) : value_(std::move(value)) {}  // NOLINT: a value is a success
+    // A failure; an ok status here is a programming error, kept as a failure.
+    StatusOr(Status status)  // NOLINT: a status is a failure
+        : status_(status.IsOk() ? Status::IoError("no value") : std::move(status)) {}
+
+    bool IsOk() const { return value_.has_value(); }
+    explicit operator bool() const { return IsOk(); }
+    // Ok when there is a value.
+    const Status& GetStatus() const { return status_; }
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+    T* operator->() { return &*value_; }
+    const T* operator->() const { return &*value_; }
+
+private:
+    Status status_;
+    std::optional<T> value_;
 };
 
 // A failure carried up by exception from deep inside a parser, where

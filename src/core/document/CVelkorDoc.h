@@ -346,9 +346,9 @@ private:
     // The files of a save into `path`, all or none; the document's own
     // state is left to the caller.
     Outcome WriteStation(const fs::path& path);
-    // The station file's size; nothing when it cannot be read, or when it is
-    // larger than its object count allows (then `refused` says why).
-    std::optional<uint64_t> StationFileSize(const fs::path& path, std::string& refused);
+    // The station file's size; an IoError when it cannot be read, Damaged
+    // when it is larger than its object count allows.
+    StatusOr<uint64_t> StationFileSize(const fs::path& path);
     void RunTableFiles(const StationDir& dir, bool storing, Outcome& said);
     // Throws ArchiveError or ShortReadError for a damaged station file.
     void Load(ByteReader& in);

@@ -53,6 +53,11 @@ private:
     T was_;
 };
 
+// A file that is no station: which file, and what was found in it.
+Status BadFormat(const fs::path& path, const std::string& found) {
+    return Status::Damaged(WithCause(kMsgBadFormat, PathToUtf8(path) + "：" + found));
+}
+
 // What reading a station file found where it stopped, for the user.
 std::string ArchiveFinding(ArchiveErrorKind kind, size_t at) {
     const std::string where = "第 " + std::to_string(at) + " 字节处";
@@ -84,11 +89,10 @@ Outcome CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     const StationDir dir = StationDir::ForStationFile(path);
     // A writing open holds the folder while it finishes an interrupted save
     // and reads, so that it never reads a save half done by another writer.
-    std::optional<StationLock> lock;
+    std::optional<StatusOr<StationLock>> lock;
     if (!onlyToRead_) {
-        std::string refusal;
-        lock = baseFiles_->LockStation(dir.root, refusal);
-        if (!lock) return Fail(Status::IoError(refusal));
+        lock.emplace(baseFiles_->LockStation(dir.root));
+        if (!*lock) return Fail(lock->GetStatus());
     }
     // A save that was stopped part way is finished or undone first, so the
     // folder holds the files of one save, old or new; a document that only
@@ -105,18 +109,11 @@ Outcome CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
     // is one this document did not see, which its save must not overwrite.
     StampingReader stamping(*files_);
     const ForNow<FileStore*> reading(files_, &stamping);
-    std::string refused;
     files_->ClearLastError();
-    const auto size = StationFileSize(path, refused);
-    auto source = size ? files_->OpenRead(path) : nullptr;
-    // A file that is no station says which file and what was found in it.
-    const auto badFormat = [&path](const std::string& found) {
-        return Status::Damaged(WithCause(kMsgBadFormat, PathToUtf8(path) + "：" + found));
-    };
-    if (!source) {
-        if (!refused.empty()) return Fail(badFormat(refused));
-        return Fail(Status::IoError(WithCause(kMsgOpenFailed, files_->LastError())));
-    }
+    const StatusOr<uint64_t> size = StationFileSize(path);
+    if (!size) return Fail(size.GetStatus());
+    auto source = files_->OpenRead(path);
+    if (!source) return Fail(Status::IoError(WithCause(kMsgOpenFailed, files_->LastError())));
     // The station file is read a piece at a time as its objects are built,
     // so a large station is never in memory twice, as bytes and as objects.
     std::optional<ByteReader> in;
@@ -124,7 +121,7 @@ Outcome CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
         in.emplace(*source, *size);
         Load(*in);
     } catch (const ArchiveError& e) {
-        return Fail(badFormat(ArchiveFinding(e.Kind(), in ? in->Position() : 0)));
+        return Fail(BadFormat(path, ArchiveFinding(e.Kind(), in ? in->Position() : 0)));
     } catch (const FileReadError& e) {
         return Fail(Status::IoError(WithCause(kMsgOpenFailed, e.what())));
     } catch (const std::exception&) {
@@ -208,32 +205,29 @@ void CVelkorDoc::ReportRecovery(const SaveRecovery& recovery, Outcome& said) {
     }
 }
 
-std::optional<uint64_t> CVelkorDoc::StationFileSize(const fs::path& path, std::string& refused) {
+StatusOr<uint64_t> CVelkorDoc::StationFileSize(const fs::path& path) {
     // The header names the object count, which bounds the file: a file far
-    // larger than its objects can fill is refused without being read. The
-    // refusal says what was found; the caller names the file.
-    const auto size = files_->Size(path);
-    if (!size) return std::nullopt;
+    // larger than its objects can fill is refused without being read.
     constexpr uint64_t kHeader = 16;
     constexpr uint64_t kTrailer = 12;
-    const auto head = files_->ReadPrefix(path, kHeader);
-    if (!head) return std::nullopt;
+    const auto size = files_->Size(path);
+    const auto head = size ? files_->ReadPrefix(path, kHeader) : std::nullopt;
+    if (!head) return Status::IoError(WithCause(kMsgOpenFailed, files_->LastError()));
     if (head->size() == kHeader) {
         const int64_t count = GetI32LE(head->data() + 12);
         if (count < 0 || count > kMaxStationObjects) {
-            refused = "对象数为 " + std::to_string(count) + "，超过上限 " +
-                      std::to_string(kMaxStationObjects);
-            return std::nullopt;
+            return BadFormat(path, "对象数为 " + std::to_string(count) + "，超过上限 " +
+                                       std::to_string(kMaxStationObjects));
         }
         const uint64_t largest =
             kHeader + static_cast<uint64_t>(count) * kMaxObjectBytes + kTrailer;
         if (*size > largest) {
-            refused = "文件有 " + std::to_string(*size) + " 个字节，" + std::to_string(count) +
-                      " 个对象的车站文件最多 " + std::to_string(largest) + " 个字节";
-            return std::nullopt;
+            return BadFormat(path, "文件有 " + std::to_string(*size) + " 个字节，" +
+                                       std::to_string(count) + " 个对象的车站文件最多 " +
+                                       std::to_string(largest) + " 个字节");
         }
     }
-    return size;
+    return *size;
 }
 
 void CVelkorDoc::Load(ByteReader& in) {
@@ -334,9 +328,8 @@ Outcome CVelkorDoc::OnSaveDocument(const fs::path& given, IfChanged ifChanged) {
     if (readOnly_ && sameFile) return Outcome::Failed(Status::Unsupported(kMsgReadOnly));
     // One writer at a time: from the look at what is on disk to the last
     // rename, no other program saves this station.
-    std::string refusal;
-    const auto lock = baseFiles_->LockStation(StationDir::ForStationFile(path).root, refusal);
-    if (!lock) return Outcome::Failed(Status::IoError(refusal));
+    const auto lock = baseFiles_->LockStation(StationDir::ForStationFile(path).root);
+    if (!lock) return Outcome::Failed(lock.GetStatus());
     if (const auto changed = sameFile && ifChanged != IfChanged::Overwrite
                                  ? ChangedOnDisk()
                                  : std::vector<std::string>{};

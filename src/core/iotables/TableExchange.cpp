@@ -162,11 +162,11 @@ Status ReadTextTable(const fs::path& file, FileStore& files, TextTable& out) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == ".csv" || ext == ".tsv" || ext == ".txt") {
-        std::string refused;
-        const auto bytes = ReadAtMost(files, file, kLargestWorkbookFile, refused);
+        const auto bytes = ReadAtMost(files, file, kLargestWorkbookFile);
         if (!bytes) {
-            return refused.empty() ? Status::IoError("cannot read " + PathToUtf8(file))
-                                   : Status::Unsupported(refused);
+            return bytes.GetStatus().GetCode() == Status::Code::kUnsupported
+                       ? bytes.GetStatus()
+                       : Status::IoError("cannot read " + PathToUtf8(file));
         }
         const Status parsed = ParseDelimited(
             std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), out);

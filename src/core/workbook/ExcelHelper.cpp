@@ -32,13 +32,13 @@ std::string SystemReason(const FileStore& files) {
 bool ExcelHelper::OpenWorkbook(const fs::path& path) {
     if (book_ && !path_.empty() && path_ == path) return true;
     CloseWorkbook();
-    std::string refused;
-    const auto bytes = ReadAtMost(*files_, path, kLargestWorkbookFile, refused);
+    const auto bytes = ReadAtMost(*files_, path, kLargestWorkbookFile);
     // Every failure names the workbook: the user may have chosen several.
     const std::string named = "无法读取工作簿“" + PathToUtf8(path) + "”：";
     if (!bytes) {
-        status_ = refused.empty() ? Status::IoError(named + SystemReason(*files_))
-                                  : Status::Unsupported(refused);
+        status_ = bytes.GetStatus().GetCode() == Status::Code::kUnsupported
+                      ? bytes.GetStatus()
+                      : Status::IoError(named + SystemReason(*files_));
         return false;
     }
     auto book = ReadWorkbook(*bytes, &status_);
