@@ -340,9 +340,13 @@ Outcome CVelkorDoc::OnSaveDocument(const fs::path& given, IfChanged ifChanged) {
     }
     // A reminder only: both answers go on with the save.
     (void)ui_->AskYesNo(kVersionQuestion);
-    // The address relation is saved as the logic-section table gives it;
-    // the document takes the same rows, as an edit, so that what it shows
-    // is what was saved (and a save that fails leaves it changed).
+    // The miscellaneous buttons are saved raised and the address relation
+    // as the logic-section table gives it; the document takes the same
+    // rows, as edits, so that what it shows is what was saved (and a save
+    // that fails leaves it changed).
+    TableRewrite lingsan(*this, "杂项按钮号", TableId::Input(kLingsanTable),
+                         RaisedLingsanRows(io_.Table(kLingsanTable)));
+    lingsan.Commit();
     if (settings_.hasLogicSections) {
         TableRewrite relation(*this, "地址关系", TableId::Relation(), RelationsOf(io_));
         relation.Commit();

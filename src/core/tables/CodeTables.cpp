@@ -92,11 +92,10 @@ void LoadTable(const TableFileContext& doc, const StationDir& dir, const RecordD
     // A missing file and a damaged one are reported with the file and the
     // cause; the complete records of a damaged one are kept, nothing past
     // its end is read.
-    std::string cause;
     const fs::path file = fs::path("x86") / "ATP" / (std::string(desc.name) + ".le");
-    if (!ReadTableFile(doc, dir, file, desc, rows, &defaults, cause)) {
-        doc.said.Warning(std::string(kMsgReadCodesFailed) + "：" + PathToUtf8(file) + "（" + cause +
-                         "）");
+    if (const Status read = ReadTableFile(doc, dir, file, desc, rows, &defaults); !read) {
+        doc.said.Warning(std::string(kMsgReadCodesFailed) + "：" + PathToUtf8(file) + "（" +
+                         read.Message() + "）");
     }
 }
 

@@ -44,6 +44,12 @@ uint16_t RaiseLingsanButton(uint16_t button) {
     return button;
 }
 
+std::vector<Row> RaisedLingsanRows(const std::vector<Row>& rows) {
+    std::vector<Row> raised = rows;
+    for (Row& row : raised) row.SetU16(io::kButton, RaiseLingsanButton(row.U16(io::kButton)));
+    return raised;
+}
+
 std::vector<uint8_t> EncodeTableFile(const RecordDesc& desc, const std::vector<Row>& rows,
                                      bool bigEndian) {
     ByteWriter w(bigEndian ? Endian::Big : Endian::Little);
@@ -99,14 +105,13 @@ std::string TableFileProblem(const RecordDesc& desc, uint64_t size, int64_t coun
 }
 }  // namespace
 
-bool ReadTableFile(const TableFileContext& doc, const StationDir& dir, const fs::path& relative,
-                   const RecordDesc& desc, std::vector<Row>& rows, const Row* defaults,
-                   std::string& cause) {
+Status ReadTableFile(const TableFileContext& doc, const StationDir& dir, const fs::path& relative,
+                     const RecordDesc& desc, std::vector<Row>& rows, const Row* defaults) {
     const fs::path path = dir / relative;
     const auto Trouble = [&](TableTrouble::Kind kind, std::string why) {
-        cause = why;
-        doc.troubles.push_back({kind, path, PathToUtf8(relative), std::move(why)});
-        return false;
+        doc.troubles.push_back({kind, path, PathToUtf8(relative), why});
+        return kind == TableTrouble::Kind::kDamaged ? Status::Damaged(std::move(why))
+                                                    : Status::IoError(std::move(why));
     };
     const auto size = doc.Files().Size(path);
     if (!size) {
@@ -130,7 +135,7 @@ bool ReadTableFile(const TableFileContext& doc, const StationDir& dir, const fs:
     if (!bytes) return Trouble(TableTrouble::Kind::kUnreadable, doc.Files().LastError());
     DecodeTableFile(desc, *bytes, rows, defaults);
     std::string problem = TableFileProblem(desc, *size, count);
-    if (problem.empty()) return true;
+    if (problem.empty()) return {};
     return Trouble(TableTrouble::Kind::kDamaged, std::move(problem));
 }
 
@@ -138,18 +143,21 @@ void SerializeInputTables(const TableFileContext& doc, const StationDir& dir, bo
     IoTables& t = doc.io;
     const bool logic = doc.hasLogicSections != 0;
     if (storing) {
-        for (Row& row : t.Table(kLingsanTable)) {
-            row.SetU16(io::kButton, RaiseLingsanButton(row.U16(io::kButton)));
+        // The button codes as the field tools take them, whatever the
+        // document holds: a copy of the station is as its save would be.
+        const std::vector<Row> lingsan = RaisedLingsanRows(t.Table(kLingsanTable));
+        const auto rows = [&](int i) -> const std::vector<Row>& {
+            return i == kLingsanTable ? lingsan : t.Table(i);
+        };
+        for (int i = 0; i < kInputTableCount; ++i) {
+            if (i == kLogicSectionTable && !logic) continue;
+            Write(doc, dir.X86() / kLeNames[i], EncodeTableFile(InputRecordDesc(i), rows(i), false),
+                  kMsgSaveTablesFailed);
         }
         for (int i = 0; i < kInputTableCount; ++i) {
             if (i == kLogicSectionTable && !logic) continue;
-            Write(doc, dir.X86() / kLeNames[i],
-                  EncodeTableFile(InputRecordDesc(i), t.Table(i), false), kMsgSaveTablesFailed);
-        }
-        for (int i = 0; i < kInputTableCount; ++i) {
-            if (i == kLogicSectionTable && !logic) continue;
-            Write(doc, dir.Ppc() / kBeNames[i],
-                  EncodeTableFile(InputRecordDesc(i), t.Table(i), true), kMsgSavePpcFailed);
+            Write(doc, dir.Ppc() / kBeNames[i], EncodeTableFile(InputRecordDesc(i), rows(i), true),
+                  kMsgSavePpcFailed);
         }
         return;
     }
@@ -157,12 +165,13 @@ void SerializeInputTables(const TableFileContext& doc, const StationDir& dir, bo
         const Row defaults = IoTables::NewRow(i);
         // A missing file, and a damaged one, are reported with the file and
         // the cause; the complete records of a damaged one are kept.
-        std::string cause;
         const fs::path file = fs::path("x86") / kLeNames[i];
         if (i == kLogicSectionTable && AbsentAndNotExpected(doc, dir, file)) continue;
-        if (!ReadTableFile(doc, dir, file, InputRecordDesc(i), t.Table(i), &defaults, cause)) {
+        if (const Status read =
+                ReadTableFile(doc, dir, file, InputRecordDesc(i), t.Table(i), &defaults);
+            !read) {
             doc.said.Warning(std::string(kMsgReadTablesFailed) + "：" + PathToUtf8(file) + "（" +
-                             cause + "）");
+                             read.Message() + "）");
         }
     }
 }
@@ -182,12 +191,11 @@ void SerializeSectionCombinations(const TableFileContext& doc, const StationDir&
     // A missing combination file is a station without combinations, kept in
     // the troubles only; a damaged one is reported, as its rows beyond the
     // damage are lost at the next save.
-    std::string cause;
     const fs::path file = fs::path("x86") / "MutiSection.le";
-    if (!ReadTableFile(doc, dir, file, desc, doc.io.combinations, nullptr, cause) &&
-        doc.troubles.back().kind != TableTrouble::Kind::kMissing) {
+    if (const Status read = ReadTableFile(doc, dir, file, desc, doc.io.combinations, nullptr);
+        !read && doc.troubles.back().kind != TableTrouble::Kind::kMissing) {
         doc.said.Warning(std::string(kMsgReadCombinationsFailed) + "：" + PathToUtf8(file) + "（" +
-                         cause + "）");
+                         read.Message() + "）");
     }
 }
 
@@ -204,12 +212,11 @@ void SerializeAddressRelation(const TableFileContext& doc, const StationDir& dir
         return;
     }
     doc.io.relations.clear();
-    std::string cause;
     const fs::path file = fs::path("x86") / "Relation.le";
     if (AbsentAndNotExpected(doc, dir, file)) return;
-    if (!ReadTableFile(doc, dir, file, desc, doc.io.relations, nullptr, cause)) {
+    if (const Status read = ReadTableFile(doc, dir, file, desc, doc.io.relations, nullptr); !read) {
         doc.said.Warning(std::string(kMsgReadRelationFailed) + "：" + PathToUtf8(file) + "（" +
-                         cause + "）");
+                         read.Message() + "）");
     }
 }
 

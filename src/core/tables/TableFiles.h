@@ -75,11 +75,11 @@ inline constexpr int64_t kMaxTableRecords = 1'000'000;
 
 // Reads the little-endian table file `relative` (under the station folder)
 // into `rows`, never more than its count names (and never past the records
-// really in the file). Returns false when the file is missing, damaged or
-// unreadable; then its trouble is recorded and `cause` says what was wrong.
-bool ReadTableFile(const TableFileContext& doc, const StationDir& dir, const fs::path& relative,
-                   const RecordDesc& desc, std::vector<Row>& rows, const Row* defaults,
-                   std::string& cause);
+// really in the file). When the file is missing, damaged or unreadable its
+// trouble is recorded and the status says what was wrong, in the user's
+// words (IoError for a missing or unreadable file, Damaged for the rest).
+Status ReadTableFile(const TableFileContext& doc, const StationDir& dir, const fs::path& relative,
+                     const RecordDesc& desc, std::vector<Row>& rows, const Row* defaults);
 
 // The routines the document runs around the station file.
 void SerializeInputTables(const TableFileContext& doc, const StationDir& dir, bool storing);
@@ -89,5 +89,7 @@ void SerializeAddressRelation(const TableFileContext& doc, const StationDir& dir
 // The miscellaneous table's button codes as saving raises them: a low byte
 // in 0x40 to 0x4F becomes 0x50 to 0x5F.
 uint16_t RaiseLingsanButton(uint16_t button);
+// The miscellaneous table's rows with their button codes raised, as saved.
+std::vector<Row> RaisedLingsanRows(const std::vector<Row>& rows);
 
 }  // namespace velkor
