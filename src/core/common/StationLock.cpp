@@ -56,9 +56,10 @@ std::chrono::milliseconds StationLockWait() {
 StatusOr<StationLock> StationLock::Take(const std::filesystem::path& folder,
                                         std::chrono::milliseconds wait) {
     const std::string name = PathToUtf8(folder);
-    std::string error;
-    auto opened = station_lock::Open(folder.empty() ? std::filesystem::path(".") : folder, error);
-    if (!opened) return Status::IoError("无法锁定车站文件夹：" + error + "：" + name);
+    auto opened = station_lock::Open(folder.empty() ? std::filesystem::path(".") : folder);
+    if (!opened) {
+        return Status::IoError("无法锁定车站文件夹：" + opened.GetStatus().Message() + "：" + name);
+    }
     const Key key = opened->key;
     {
         std::lock_guard<std::mutex> guard(HeldMutex());
@@ -70,17 +71,16 @@ StatusOr<StationLock> StationLock::Take(const std::filesystem::path& folder,
     }
     const auto until = std::chrono::steady_clock::now() + wait;
     while (true) {
-        switch (station_lock::TryTake(*opened, error)) {
-            case station_lock::Attempt::kTaken: {
-                std::lock_guard<std::mutex> guard(HeldMutex());
-                HeldHere()[key] = HeldFolder{opened->handle, 1};
-                return StationLock(key);
-            }
-            case station_lock::Attempt::kFailed:
-                station_lock::Close(opened->handle);
-                return Status::IoError("无法锁定车站文件夹：" + error + "：" + name);
-            case station_lock::Attempt::kHeldElsewhere:
-                break;
+        const StatusOr<station_lock::Attempt> attempt = station_lock::TryTake(*opened);
+        if (!attempt) {
+            station_lock::Close(opened->handle);
+            return Status::IoError("无法锁定车站文件夹：" + attempt.GetStatus().Message() + "：" +
+                                   name);
+        }
+        if (*attempt == station_lock::Attempt::kTaken) {
+            std::lock_guard<std::mutex> guard(HeldMutex());
+            HeldHere()[key] = HeldFolder{opened->handle, 1};
+            return StationLock(key);
         }
         if (std::chrono::steady_clock::now() >= until) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

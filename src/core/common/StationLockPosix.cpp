@@ -23,26 +23,22 @@ std::string FirstLineOf(const std::string& file) {
 }
 }  // namespace
 
-std::optional<OpenFolder> Open(const std::filesystem::path& folder, std::string& error) {
+StatusOr<OpenFolder> Open(const std::filesystem::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        error = SystemErrorText(errno);
-        return std::nullopt;
-    }
+    if (fd < 0) return Status::IoError(SystemErrorText(errno));
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        error = SystemErrorText(errno);
+        const int error = errno;
         ::close(fd);
-        return std::nullopt;
+        return Status::IoError(SystemErrorText(error));
     }
     return OpenFolder{folder, fd, {st.st_dev, st.st_ino}};
 }
 
-Attempt TryTake(OpenFolder& folder, std::string& error) {
+StatusOr<Attempt> TryTake(OpenFolder& folder) {
     if (::flock(static_cast<int>(folder.handle), LOCK_EX | LOCK_NB) == 0) return Attempt::kTaken;
     if (errno == EWOULDBLOCK || errno == EINTR) return Attempt::kHeldElsewhere;
-    error = SystemErrorText(errno);
-    return Attempt::kFailed;
+    return Status::IoError(SystemErrorText(errno));
 }
 
 void Close(intptr_t handle) { ::close(static_cast<int>(handle)); }

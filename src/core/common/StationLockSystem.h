@@ -18,13 +18,13 @@ struct OpenFolder {
     StationLock::Key key{};
 };
 
-// Opens the folder; nothing, with what the system said in `error`, when it
-// cannot.
-std::optional<OpenFolder> Open(const std::filesystem::path& folder, std::string& error);
+// Opens the folder; an IoError with what the system said when it cannot.
+StatusOr<OpenFolder> Open(const std::filesystem::path& folder);
 
-enum class Attempt { kTaken, kHeldElsewhere, kFailed };
-// Tries once to take the lock of an opened folder; `error` says why it failed.
-Attempt TryTake(OpenFolder& folder, std::string& error);
+enum class Attempt { kTaken, kHeldElsewhere };
+// Tries once to take the lock of an opened folder; an IoError with what the
+// system said when it fails.
+StatusOr<Attempt> TryTake(OpenFolder& folder);
 
 // Closes the folder, which gives its lock back.
 void Close(intptr_t handle);

@@ -17,28 +17,25 @@ std::string LastErrorText() {
 }
 }  // namespace
 
-std::optional<OpenFolder> Open(const std::filesystem::path& folder, std::string& error) {
+StatusOr<OpenFolder> Open(const std::filesystem::path& folder) {
     // A look at the folder only, which no holder's lock refuses: its key
     // tells whether this program holds it already.
     HANDLE h = ::CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        error = LastErrorText();
-        return std::nullopt;
-    }
+    if (h == INVALID_HANDLE_VALUE) return Status::IoError(LastErrorText());
     BY_HANDLE_FILE_INFORMATION info{};
     if (!::GetFileInformationByHandle(h, &info)) {
-        error = LastErrorText();
+        Status failed = Status::IoError(LastErrorText());
         ::CloseHandle(h);
-        return std::nullopt;
+        return failed;
     }
     const unsigned long long index =
         (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return OpenFolder{folder, reinterpret_cast<intptr_t>(h), {info.dwVolumeSerialNumber, index}};
 }
 
-Attempt TryTake(OpenFolder& folder, std::string& error) {
+StatusOr<Attempt> TryTake(OpenFolder& folder) {
     const auto look = reinterpret_cast<HANDLE>(folder.handle);
     // The lock: the folder opened for writing (adding files), shared with
     // readers and with renames, not with another writer.
@@ -56,8 +53,7 @@ Attempt TryTake(OpenFolder& folder, std::string& error) {
     // it, so there is nothing to take turns on; its commands go on and say
     // what the system refuses when they write.
     if (code == ERROR_ACCESS_DENIED) return Attempt::kTaken;
-    error = SystemErrorText(kSystemErrorBase + static_cast<int>(code));
-    return Attempt::kFailed;
+    return Status::IoError(SystemErrorText(kSystemErrorBase + static_cast<int>(code)));
 }
 
 void Close(intptr_t handle) { ::CloseHandle(reinterpret_cast<HANDLE>(handle)); }
