@@ -75,7 +75,7 @@ void BM_WriteAndReadXlsFiles(benchmark::State& state) {
     for (auto _ : state) {
         if (!WriteFileAtomic(file, WriteXls(book))) state.SkipWithError("cannot write");
         const auto bytes = ReadWholeFile(file);
-        auto back = bytes ? ReadXls(*bytes) : std::nullopt;
+        auto back = bytes ? ReadXls(*bytes) : StatusOr<Workbook>(Status::IoError("no file"));
         if (!back || back->sheets.size() != 6) state.SkipWithError("cannot read back");
         benchmark::DoNotOptimize(back);
     }

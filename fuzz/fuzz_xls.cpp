@@ -10,8 +10,7 @@
 #include "workbook/Workbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    velkor::Status error;
-    auto book = velkor::ReadXls(std::span<const uint8_t>(data, size), &error);
+    auto book = velkor::ReadXls(std::span<const uint8_t>(data, size));
     if (!book) return 0;
     bool fits = true;
     for (const auto& sheet : book->sheets) {
@@ -21,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (!fits) return 0;  // saving refuses such a workbook
-    const auto again = velkor::ReadXls(velkor::WriteXls(*book), &error);
+    const auto again = velkor::ReadXls(velkor::WriteXls(*book));
     if (!again || again->sheets.size() != book->sheets.size()) std::abort();
     for (size_t i = 0; i < book->sheets.size(); ++i) {
         if (again->sheets[i].cells.size() != book->sheets[i].cells.size()) std::abort();

@@ -7,8 +7,7 @@
 #include "workbook/Workbook.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    velkor::Status error;
-    auto book = velkor::ReadXlsx(std::span<const uint8_t>(data, size), &error);
+    auto book = velkor::ReadXlsx(std::span<const uint8_t>(data, size));
     if (book) {
         for (const auto& sheet : book->sheets) {
             for (const auto& [pos, cell] : sheet.cells) (void)velkor::CellText(cell);

@@ -212,12 +212,8 @@ std::vector<uint8_t> WriteCompoundFile(const std::vector<CompoundPieces>& stream
     return out;
 }
 
-std::optional<std::vector<CompoundStream>> ReadCompoundFile(std::span<const uint8_t> file,
-                                                            Status* status) {
-    const auto fail = [status](const char* why) -> std::optional<std::vector<CompoundStream>> {
-        if (status) *status = Status::Damaged(why);
-        return std::nullopt;
-    };
+StatusOr<std::vector<CompoundStream>> ReadCompoundFile(std::span<const uint8_t> file) {
+    const auto fail = [](const char* why) { return Status::Damaged(why); };
     if (file.size() < kSector || std::memcmp(file.data(), kSignature, 8) != 0) {
         return fail("not a compound file");
     }

@@ -30,9 +30,8 @@ struct CompoundPieces {
 std::vector<uint8_t> WriteCompoundFile(const std::vector<CompoundPieces>& streams);
 
 // Reads the streams of the root storage. Every sector number, chain and size
-// is checked against the file; a damaged container gives nothing and the
-// reason in `status`.
-std::optional<std::vector<CompoundStream>> ReadCompoundFile(std::span<const uint8_t> file,
-                                                            Status* status = nullptr);
+// is checked against the file; a damaged container is Damaged, with the
+// reason.
+StatusOr<std::vector<CompoundStream>> ReadCompoundFile(std::span<const uint8_t> file);
 
 }  // namespace velkor

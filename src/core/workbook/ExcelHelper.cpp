@@ -41,9 +41,9 @@ bool ExcelHelper::OpenWorkbook(const fs::path& path) {
                       : Status::IoError(named + SystemReason(*files_));
         return false;
     }
-    auto book = ReadWorkbook(*bytes, &status_);
+    auto book = ReadWorkbook(*bytes);
     if (!book) {
-        status_ = status_.WithContext(named);
+        status_ = book.GetStatus().WithContext(named);
         return false;
     }
     book_ = std::move(*book);

@@ -161,12 +161,12 @@ std::u16string CellText(const WorkbookCell& cell);
 std::vector<uint8_t> WriteXls(const Workbook& book);
 // Reads a BIFF8 workbook; a BIFF5 or older file (unsupported, with the
 // user's message), a damaged file or another format (damaged, with a
-// diagnostic) gives nothing and the reason in `status`.
-std::optional<Workbook> ReadXls(std::span<const uint8_t> file, Status* status = nullptr);
+// diagnostic) gives the status that says so.
+StatusOr<Workbook> ReadXls(std::span<const uint8_t> file);
 
 // Reads an Office Open XML workbook (.xlsx).
-std::optional<Workbook> ReadXlsx(std::span<const uint8_t> file, Status* status = nullptr);
+StatusOr<Workbook> ReadXlsx(std::span<const uint8_t> file);
 // Either format, by the file's first bytes.
-std::optional<Workbook> ReadWorkbook(std::span<const uint8_t> file, Status* status = nullptr);
+StatusOr<Workbook> ReadWorkbook(std::span<const uint8_t> file);
 
 }  // namespace velkor

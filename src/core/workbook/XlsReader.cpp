@@ -435,14 +435,10 @@ Workbook ReadBook(std::span<const uint8_t> data) {
 
 }  // namespace
 
-std::optional<Workbook> ReadXls(std::span<const uint8_t> file, Status* status) {
-    const auto fail = [status](Status why) -> std::optional<Workbook> {
-        if (status) *status = std::move(why);
-        return std::nullopt;
-    };
-    Status containerStatus;
-    auto streams = ReadCompoundFile(file, &containerStatus);
-    if (!streams) return fail(containerStatus);
+StatusOr<Workbook> ReadXls(std::span<const uint8_t> file) {
+    const auto fail = [](Status why) { return why; };
+    auto streams = ReadCompoundFile(file);
+    if (!streams) return streams.GetStatus();
     const CompoundStream* book = nullptr;
     for (const auto& s : *streams) {
         if (s.name == u"Workbook") book = &s;

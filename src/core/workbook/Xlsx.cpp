@@ -160,11 +160,8 @@ bool DateFormat(int id, const std::map<int, std::string>& formats) {
 
 }  // namespace
 
-std::optional<Workbook> ReadXlsx(std::span<const uint8_t> file, Status* status) {
-    const auto fail = [status](const std::string& why) -> std::optional<Workbook> {
-        if (status) *status = Status::Damaged(why);
-        return std::nullopt;
-    };
+StatusOr<Workbook> ReadXlsx(std::span<const uint8_t> file) {
+    const auto fail = [](const std::string& why) { return Status::Damaged(why); };
     zip_error_t zerr;
     zip_error_init(&zerr);
     zip_source_t* src = zip_source_buffer_create(file.data(), file.size(), 0, &zerr);
@@ -344,9 +341,9 @@ std::optional<Workbook> ReadXlsx(std::span<const uint8_t> file, Status* status) 
     return out;
 }
 
-std::optional<Workbook> ReadWorkbook(std::span<const uint8_t> file, Status* status) {
-    if (file.size() >= 4 && file[0] == 'P' && file[1] == 'K') return ReadXlsx(file, status);
-    return ReadXls(file, status);
+StatusOr<Workbook> ReadWorkbook(std::span<const uint8_t> file) {
+    if (file.size() >= 4 && file[0] == 'P' && file[1] == 'K') return ReadXlsx(file);
+    return ReadXls(file);
 }
 
 }  // namespace velkor

@@ -18,6 +18,7 @@
 #include "devices/RailSwitch.h"
 #include "devices/TrackSpecials.h"
 #include "document/CVelkorDoc.h"
+#include "support/Kept.h"
 #include "support/ScriptedInteraction.h"
 #include "support/StationFixture.h"
 #include "support/TestFiles.h"
@@ -366,7 +367,7 @@ TEST_P(AtsDemo, EveryFileAndTheWorkbookMatchTheRules) {
     // The workbook: the groups under their titles; NULL where the text files
     // named an item so, except the auxiliary indications (the files had copies).
     Status error;
-    const auto book = ReadXls(file("码位表.xls"), &error);
+    const auto book = testing::Kept(ReadXls(file("码位表.xls")), error);
     ASSERT_TRUE(book) << error.Message();
     ASSERT_EQ(book->sheets.size(), 6u);
     const auto sheetRows = [&](size_t sheet) {

@@ -26,6 +26,7 @@
 #include "devices/TrackSpecials.h"
 #include "document/CVelkorDoc.h"
 #include "support/FullDisk.h"
+#include "support/Kept.h"
 #include "support/ScriptedInteraction.h"
 #include "support/StationFixture.h"
 #include "support/TestFiles.h"
@@ -137,9 +138,9 @@ TEST_F(AtsStation, TheWorkbookShowsTheGroupsUnderTheirTitles) {
     Button("ZDZ2", 0x0851, 7);
     ASSERT_TRUE(Said(GenerateAtsData(doc), doc.UI()));
     Status error;
-    const auto book =
-        ReadXls(files.files.at(fs::path(VELKOR_MEMORY_ROOT "/st/ATS") / PathFromUtf8("码位表.xls")),
-                &error);
+    const auto book = testing::Kept(ReadXls(files.files.at(fs::path(VELKOR_MEMORY_ROOT "/st/ATS") /
+                                                           PathFromUtf8("码位表.xls"))),
+                                    error);
     ASSERT_TRUE(book) << error.Message();
     std::vector<std::u16string> names;
     for (const auto& s : book->sheets) names.push_back(s.name);

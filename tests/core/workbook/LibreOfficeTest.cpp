@@ -10,6 +10,7 @@
 
 #include "common/Files.h"
 #include "common/Text.h"
+#include "support/Kept.h"
 #include "support/LibreOffice.h"
 #include "support/TestFiles.h"
 #include "support/WorkbookCells.h"
@@ -134,7 +135,7 @@ TEST(LibreOffice, FormatsMergesAndDatesOfItsWorkbooksAreRead) {
     Convert(dir, "xlsx", {kFixtures / "formatted.fods"});
     for (const char* name : {"formatted.xls", "formatted.xlsx"}) {
         Status error;
-        const auto book = ReadWorkbook(ReadBytes(dir / name), &error);
+        const auto book = testing::Kept(ReadWorkbook(ReadBytes(dir / name)), error);
         ASSERT_TRUE(book) << name << ": " << error.Message();
         ASSERT_GE(book->sheets.size(), 2u);
         const WorkbookSheet& s = book->sheets[0];

@@ -6,6 +6,7 @@
 #include "common/Bytes.h"
 #include "common/Files.h"
 #include "common/Text.h"
+#include "support/Kept.h"
 #include "support/TestFiles.h"
 #include "support/WorkbookCells.h"
 #include "workbook/CompoundFile.h"
@@ -31,7 +32,7 @@ TEST(CompoundFile, StreamsRoundTripInMiniAndBigSectors) {
     streams[1].data[4999] = 1;
     const auto file = WriteCompoundFile(streams);
     Status error;
-    const auto back = ReadCompoundFile(file, &error);
+    const auto back = testing::Kept(ReadCompoundFile(file), error);
     ASSERT_TRUE(back) << error.Message();
     ASSERT_EQ(back->size(), streams.size());
     for (const auto& s : streams) {
@@ -90,7 +91,7 @@ TEST(CompoundFile, DamagedContainersAreRefused) {
         {}, std::vector<uint8_t>(file.begin(), file.begin() + 700), loop, outside, huge};
     for (size_t i = 0; i < bad.size(); ++i) {
         Status error;
-        EXPECT_FALSE(ReadCompoundFile(bad[i], &error)) << i;
+        EXPECT_FALSE(testing::Kept(ReadCompoundFile(bad[i]), error)) << i;
         EXPECT_FALSE(error.Message().empty()) << i;
     }
 }
@@ -123,7 +124,7 @@ TEST(Xls, WrittenWorkbooksReadBack) {
     const Workbook book = Sample();
     const auto file = WriteXls(book);
     Status error;
-    const auto back = ReadXls(file, &error);
+    const auto back = testing::Kept(ReadXls(file), error);
     ASSERT_TRUE(back) << error.Message();
     ASSERT_EQ(back->sheets.size(), 2u);
     EXPECT_EQ(back->sheets[0].name, u"码位表");
@@ -170,14 +171,14 @@ TEST(Xls, XlrdReadsWhatVelkorWrites) {
 
 TEST(Xls, OtherFilesAreRefusedWithAReason) {
     Status error;
-    EXPECT_FALSE(ReadXls(std::vector<uint8_t>(600, 0), &error));
+    EXPECT_FALSE(testing::Kept(ReadXls(std::vector<uint8_t>(600, 0)), error));
     EXPECT_EQ(error.Message(), "not a compound file");
     const auto book5 = WriteCompoundFile({{u"Book", std::vector<uint8_t>(200, 0)}});
-    EXPECT_FALSE(ReadXls(book5, &error));
+    EXPECT_FALSE(testing::Kept(ReadXls(book5), error));
     EXPECT_EQ(error.Message(), "BIFF5 或更早版本的工作簿不受支持");
     // A workbook stream cut inside a record.
     std::vector<uint8_t> stream = {0x09, 0x08, 0x10, 0x00, 0x00, 0x06, 0x05, 0x00};
-    EXPECT_FALSE(ReadXls(WriteCompoundFile({{u"Workbook", stream}}), &error));
+    EXPECT_FALSE(testing::Kept(ReadXls(WriteCompoundFile({{u"Workbook", stream}})), error));
 }
 
 }  // namespace
@@ -211,7 +212,7 @@ TEST(Xls, BlankCellsBooleansDatesMergesAndSheetStatesRoundTrip) {
     book.sheets.push_back(b);
 
     Status error;
-    const auto back = ReadXls(WriteXls(book), &error);
+    const auto back = testing::Kept(ReadXls(WriteXls(book)), error);
     ASSERT_TRUE(back) << error.Message();
     ASSERT_EQ(back->sheets.size(), 2u);
     const auto& cells = back->sheets[0].cells;
@@ -239,11 +240,11 @@ TEST(Xls, SavingAReadWorkbookAgainAndAgainDoesNotGrowIt) {
     Workbook book = Sample();
     book.sheets[0].cells[{1, 1}].bold = true;
     Status error;
-    auto once = ReadXls(WriteXls(book), &error);
+    auto once = testing::Kept(ReadXls(WriteXls(book)), error);
     ASSERT_TRUE(once && once->formats) << error.Message();
     const size_t formats = once->formats->xfs.size();
     const auto second = WriteXls(*once);
-    auto twice = ReadXls(second, &error);
+    auto twice = testing::Kept(ReadXls(second), error);
     ASSERT_TRUE(twice) << error.Message();
     EXPECT_EQ(twice->formats->xfs.size(), formats);
     EXPECT_EQ(WriteXls(*twice), second);
@@ -251,7 +252,7 @@ TEST(Xls, SavingAReadWorkbookAgainAndAgainDoesNotGrowIt) {
     // behind the workbook's own, once.
     twice->sheets[0].cells[{3, 1}] = TextCell(u"新");
     twice->sheets[0].cells[{3, 1}].bold = true;
-    auto thrice = ReadXls(WriteXls(*twice), &error);
+    auto thrice = testing::Kept(ReadXls(WriteXls(*twice)), error);
     ASSERT_TRUE(thrice) << error.Message();
     EXPECT_EQ(thrice->formats->xfs.size(), formats + 3);
     EXPECT_EQ(thrice->sheets[0].cells.at({3, 1}).xf, static_cast<int32_t>(formats));
@@ -283,7 +284,7 @@ TEST(Xls, DatesOfA1904WorkbookReadAsTheirDays) {
     }
     ASSERT_TRUE(found);
     Status error;
-    const auto back = ReadXls(WriteCompoundFile(*streams), &error);
+    const auto back = testing::Kept(ReadXls(WriteCompoundFile(*streams)), error);
     ASSERT_TRUE(back) << error.Message();
     EXPECT_EQ(CellText(back->sheets[0].cells.at({1, 1})), u"2025-1-21 0:0:0");
 }
@@ -333,13 +334,14 @@ namespace {
 
 TEST(Xls, AnOlderWorkbookIsUnsupportedAndADamagedOneDamaged) {
     Status status;
-    EXPECT_FALSE(ReadXls(WriteCompoundFile({{u"Book", std::vector<uint8_t>(200, 0)}}), &status));
+    EXPECT_FALSE(testing::Kept(
+        ReadXls(WriteCompoundFile({{u"Book", std::vector<uint8_t>(200, 0)}})), status));
     EXPECT_EQ(status.GetCode(), Status::Code::kUnsupported);
     std::vector<uint8_t> cut = WriteXls(Workbook{{WorkbookSheet{}}, std::nullopt});
     auto streams = ReadCompoundFile(cut);
     ASSERT_TRUE(streams);
     (*streams)[0].data.resize((*streams)[0].data.size() / 2);  // cut inside its records
-    EXPECT_FALSE(ReadXls(WriteCompoundFile(*streams), &status));
+    EXPECT_FALSE(testing::Kept(ReadXls(WriteCompoundFile(*streams)), status));
     EXPECT_EQ(status.GetCode(), Status::Code::kDamaged);
 }
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "common/Files.h"
+#include "support/Kept.h"
 #include "support/TestFiles.h"
 #include "workbook/ExcelHelper.h"
 #include "workbook/Workbook.h"
@@ -65,7 +66,7 @@ TEST(Xlsx, CellsOfEveryKindAndSheetsInOrder) {
                                "<sst><si><t>名称</t></si><si><r><t>0x</t></r><r><t>0012</t></"
                                "r><rPh><t>x</t></rPh></si></sst>");
     Status error;
-    const auto book = ReadWorkbook(file, &error);
+    const auto book = testing::Kept(ReadWorkbook(file), error);
     ASSERT_TRUE(book) << error.Message();
     ASSERT_EQ(book->sheets.size(), 2u);
     EXPECT_EQ(book->sheets[0].name, u"进路");
@@ -98,14 +99,14 @@ TEST(Xlsx, EntitiesAndBrokenPartsAreRefused) {
                                "<!DOCTYPE sst [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b "
                                "\"&a;&a;&a;&a;&a;&a;\">]><sst><si><t>&b;</t></si></sst>");
     Status error;
-    EXPECT_FALSE(ReadWorkbook(file, &error));
+    EXPECT_FALSE(testing::Kept(ReadWorkbook(file), error));
     EXPECT_EQ(error.Message(), "damaged sharedStrings.xml");
     const auto external = MakeXlsx(
         dir,
         "<!DOCTYPE sst [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><sst><si><t>&x;</t></si></sst>");
-    EXPECT_FALSE(ReadWorkbook(external, &error));
+    EXPECT_FALSE(testing::Kept(ReadWorkbook(external), error));
     const std::vector<uint8_t> notZip = {'P', 'K', 3, 4, 0, 0};
-    EXPECT_FALSE(ReadWorkbook(notZip, &error));
+    EXPECT_FALSE(testing::Kept(ReadWorkbook(notZip), error));
     EXPECT_EQ(error.Message(), "not a zip file");
 }
 
