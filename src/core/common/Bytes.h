@@ -33,6 +33,14 @@ public:
     }
     void Bytes(const void* data, size_t n);
     void Zeros(size_t n) { buf_.insert(buf_.end(), n, 0); }
+    // Room for `n` bytes in all: a writer that knows about how much it will
+    // write grows its buffer once instead of copying it at every doubling.
+    void Reserve(size_t n) { buf_.reserve(n); }
+    // Writes into `buffer`, emptied, keeping the room it has.
+    void Reuse(std::vector<uint8_t>&& buffer) {
+        buf_ = std::move(buffer);
+        buf_.clear();
+    }
 
     const std::vector<uint8_t>& Data() const { return buf_; }
     std::vector<uint8_t>& Data() { return buf_; }

@@ -353,6 +353,10 @@ private:
     // Throws ArchiveError or ShortReadError for a damaged station file.
     void Load(ByteReader& in);
     std::vector<uint8_t> Store(std::vector<uint8_t>& companion) const;
+    // The size of the station file last read or written: what the next
+    // Store makes room for.
+    mutable size_t storedBytes_ = 0;
+    mutable std::vector<uint8_t> storeBuffer_;
 
     Interaction* ui_;
     StationSettings settings_;

@@ -128,6 +128,7 @@ Outcome CVelkorDoc::OnOpenDocument(const fs::path& given, OpenParts parts) {
         return Fail(Status::Damaged(kMsgOpenFailed));
     }
     source.reset();
+    storedBytes_ = *size;
     if (parts == OpenParts::StationFileOnly) {
         stationFileOnly_ = true;
         modified_ = false;
@@ -287,7 +288,13 @@ std::vector<uint8_t> CVelkorDoc::Store(std::vector<uint8_t>& companionOut) const
     }
 
     ByteWriter out;
+    out.Reuse(std::move(storeBuffer_));
     ByteWriter companion;
+    // A station file is about as large as at its last save (or as read);
+    // a new one takes about half a kilobyte an object. Growing the buffer
+    // by doubling would copy it many times over on a large station.
+    out.Reserve(storedBytes_ ? storedBytes_ + storedBytes_ / 16 : objects_.size() * 512 + 64);
+    companion.Reserve(64 + 4 * kStationFileGroupCount);
     for (ByteWriter* w : {&out, &companion}) {
         w->U8(settings_.version.high);
         w->U8(settings_.version.middle);
@@ -317,6 +324,7 @@ std::vector<uint8_t> CVelkorDoc::Store(std::vector<uint8_t>& companionOut) const
         w->I32(settings_.displayCount);
     }
     companionOut = std::move(companion.Data());
+    storedBytes_ = out.Size();
     return std::move(out.Data());
 }
 
@@ -429,9 +437,12 @@ Outcome CVelkorDoc::WriteStation(const fs::path& path) {
     if (!Files().WriteAtomic(dir.CompanionFile(), companion)) {
         return Fail(WithCause(kMsgCompanionFailed, batch.Failure().Message()));
     }
-    if (!Files().WriteAtomic(path, station)) {
-        return Fail(WithCause(kMsgSaveFailed, batch.Failure().Message()));
-    }
+    // The buffer is kept for the next save: a fresh one of a large station
+    // costs a page fault every few kilobytes as it is first written.
+    const auto keep = [this, &station] { storeBuffer_ = std::move(station); };
+    const Status placed = Files().WriteAtomic(path, station);
+    keep();
+    if (!placed) return Fail(WithCause(kMsgSaveFailed, batch.Failure().Message()));
     // What this save wrote, recorded beside it and put in place with it.
     written_ = batch_->WrittenSince(mark);
     const std::string record = FormatSaveRecord(path, written_);
