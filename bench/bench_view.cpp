@@ -16,6 +16,7 @@
 #include "commands/CommandRegistry.h"
 #include "demo/DemoStation.h"
 #include "document/CVelkorDoc.h"
+#include "document/StationIndex.h"
 #include "view/CChildView.h"
 #include "view/MouseHandlers.h"
 
@@ -74,6 +75,37 @@ Fixture& Station60000() {
     static Fixture f(60000);
     return f;
 }
+
+// One step of the wheel zoom on the 60,000-object station, in from the
+// fitted view and out again, each step repainted: the goal is one 60 Hz
+// frame (16.7 ms) a step.
+void BM_ZoomStep60000(benchmark::State& state) {
+    Fixture& f = Station60000();
+    f.view->FitToWindow();
+    const double fit = f.view->Zoom();
+    const QPoint centre(960, 540);
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    int step = 0;
+    for (auto _ : state) {
+        f.view->SetZoom(step++ % 2 ? fit : fit * 1.25, centre);
+        f.view->viewport()->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+    state.counters["zoom%"] = fit * 100;
+}
+BENCHMARK(BM_ZoomStep60000)->Unit(benchmark::kMillisecond);
+
+// The index of where the objects lie, built again after an edit (in the
+// memory of the one before, as the document does).
+void BM_IndexBuild60000(benchmark::State& state) {
+    Fixture& f = Station60000();
+    StationIndex index(f.doc);
+    for (auto _ : state) {
+        index.Rebuild(f.doc);
+        benchmark::DoNotOptimize(index.Entries().data());
+    }
+}
+BENCHMARK(BM_IndexBuild60000)->Unit(benchmark::kMillisecond);
 
 void BM_CheckViewToggle60000(benchmark::State& state) {
     Fixture& f = Station60000();

@@ -24,9 +24,11 @@ QRect R(const Rect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 void QtPainter::SetOrigin(Point o) {
     origin_ = o;
     // Device = (window point + origin) × scale − offset, set in one step:
-    // this runs for every object painted.
-    p_.setTransform(
-        QTransform(scale_, 0, 0, scale_, o.x * scale_ - offset_.x(), o.y * scale_ - offset_.y()));
+    // this runs for every object painted, and a transform set again costs
+    // the paint engine as much as a new one.
+    const QTransform t(scale_, 0, 0, scale_, o.x * scale_ - offset_.x(),
+                       o.y * scale_ - offset_.y());
+    if (p_.worldTransform() != t) p_.setTransform(t);
 }
 
 void QtPainter::SetPen(const Pen& pen) {
@@ -53,6 +55,16 @@ void QtPainter::Rectangle(const Rect& r) {
     p_.drawRect(R(r).adjusted(0, 0, -1, -1));
 }
 void QtPainter::FillRect(const Rect& r, Color c) { p_.fillRect(R(r), Q(c)); }
+
+void QtPainter::FillRects(std::span<const Rect> boxes, Color c) {
+    // Filled in device pixels, without the transform: a scaled fill takes
+    // the paint engine's general path, a device rectangle its quickest.
+    const QTransform t = p_.worldTransform();
+    const QColor colour = Q(c);
+    p_.resetTransform();
+    for (const Rect& r : boxes) p_.fillRect(t.mapRect(QRectF(R(r))).toAlignedRect(), colour);
+    p_.setTransform(t);
+}
 
 void QtPainter::Text(Point at, std::u16string_view text, const FontDesc& font, Color color,
                      Color background) {

@@ -18,6 +18,7 @@ public:
     void Ellipse(const Rect& box) override;
     void Rectangle(const Rect& box) override;
     void FillRect(const Rect& box, Color color) override;
+    void FillRects(std::span<const Rect> boxes, Color color) override;
     void Text(Point origin, std::u16string_view text, const FontDesc& font, Color color,
               Color background) override;
 

@@ -286,6 +286,37 @@ TEST_F(Shell, DraggingATrackEndSnapsOntoAnotherEnd) {
     EXPECT_EQ(first->ToCanvas(first->polyline[3]), (Point{400, 300}));
 }
 
+// The red mark of an end point is on the end the pointer is near and on no
+// other: a switch placed with a chosen leg loses its mark at the first move,
+// and an end left behind loses it when the pointer reaches another.
+TEST_F(Shell, AnEndPointMarkFollowsThePointer) {
+    app->NewDocument();
+    auto* sw = dynamic_cast<RailSwitch*>(PlaceObject(doc(), {1, {3000, 200}, {}, 2}));
+    auto* a = dynamic_cast<CADSection*>(PlaceObject(doc(), {0, {100, 200}, {300, 200}}));
+    auto* b = dynamic_cast<CADSection*>(PlaceObject(doc(), {0, {1100, 900}, {1300, 900}}));
+    ASSERT_TRUE(sw && a && b);
+    ASSERT_EQ(sw->markedPoint, 2);
+    struct Step {
+        Point pointer;
+        bool hit;
+        int32_t switchMark, aMark, bMark;
+    };
+    const Step steps[] = {
+        {{700, 600}, false, -1, -1, -1},    // nowhere near an end
+        {{305, 205}, true, -1, 1, -1},      // the end of the first section
+        {{1296, 904}, true, -1, -1, 1},     // the other section's: the first is left
+        {{1105, 895}, true, -1, -1, 0},     // the other end of the same section
+        {{2000, 2000}, false, -1, -1, -1},  // away from every end
+    };
+    for (const Step& s : steps) {
+        view().Move(s.pointer, false);
+        EXPECT_EQ(view().EndPointHit(), s.hit) << s.pointer.x;
+        EXPECT_EQ(sw->markedPoint, s.switchMark) << s.pointer.x;
+        EXPECT_EQ(a->markedPoint, s.aMark) << s.pointer.x;
+        EXPECT_EQ(b->markedPoint, s.bMark) << s.pointer.x;
+    }
+}
+
 TEST_F(Shell, RubberBandSelectionDragsOnTheLargerAxis) {
     app->NewDocument();
     PlaceObject(doc(), {0, {100, 200}, {300, 200}});

@@ -38,6 +38,11 @@ public:
     virtual void Ellipse(const Rect& box) = 0;
     virtual void Rectangle(const Rect& box) = 0;
     virtual void FillRect(const Rect& box, Color color) = 0;
+    // Many rectangles of one colour, in order: zoomed far out a repaint
+    // fills thousands of dots, and a painter may fill them as one batch.
+    virtual void FillRects(std::span<const Rect> boxes, Color color) {
+        for (const Rect& box : boxes) FillRect(box, color);
+    }
     // Text whose top-left corner (before rotation by the font's escapement)
     // is at `origin`, the glyph cells filled with `background`.
     virtual void Text(Point origin, std::u16string_view text, const FontDesc& font, Color color,

@@ -46,7 +46,8 @@ bool HitEndPointList(const CADGraphic& obj, std::span<const Point> windowPoints,
     const Point p = obj.ToWindow(canvasPoint);
     for (size_t i = 0; i < windowPoints.size(); ++i) {
         const Point e = windowPoints[i];
-        if (std::abs(int64_t{e.x} - p.x) <= 10 && std::abs(int64_t{e.y} - p.y) <= 10) {
+        if (std::abs(int64_t{e.x} - p.x) <= kEndPointReach &&
+            std::abs(int64_t{e.y} - p.y) <= kEndPointReach) {
             marked = static_cast<int32_t>(i);
             out = obj.ToCanvas(e);
             return true;

@@ -7,7 +7,7 @@
 namespace velkor {
 
 // The end-point test over an object's listed end points (window
-// coordinates): marks the first end within 10 pixels of the canvas point and
+// coordinates): marks the first end within kEndPointReach of the canvas point and
 // returns it in canvas coordinates; clears the mark when none is that near.
 bool HitEndPointList(const CADGraphic& obj, std::span<const Point> windowPoints, Point canvasPoint,
                      Point& out, int32_t& marked);

@@ -23,6 +23,9 @@ struct WindowShape {
     friend bool operator==(const WindowShape&, const WindowShape&) = default;
 };
 
+// How near an end point (canvas pixels, each way) the pointer takes it.
+constexpr int32_t kEndPointReach = 10;
+
 // Base of everything drawn on the station canvas. What the drawing calls an
 // object's window is modelled here: a rectangle in canvas coordinates, a
 // shape within it and a visible flag. The view paints and hit-tests it.
@@ -46,7 +49,15 @@ public:
     // of the object's class first. Objects without a dialog confirm at once.
     virtual bool EditProperties() { return true; }
     virtual int IsBent() const { return 1; }
+    // Whether `p` is within kEndPointReach of one of the object's end
+    // points, marking that end (it is painted marked) and giving it in
+    // `out`; any other answer clears the mark.
     virtual bool HitEndPoint(Point p, Point& out);
+    // Clears the mark an end-point test left: a point no end is near.
+    void ClearEndPointMark() {
+        Point ignored;
+        HitEndPoint({INT32_MIN, INT32_MIN}, ignored);
+    }
     virtual bool IntersectsRect(const Rect& r) const;
     virtual void AfterMove() {}
     virtual void BuildOutline(std::vector<Point>& out, int width);

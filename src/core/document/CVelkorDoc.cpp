@@ -5,6 +5,7 @@
 
 #include "devices/CADDevice.h"
 #include "devices/StationClasses.h"
+#include "document/StationIndex.h"
 
 namespace velkor {
 
@@ -28,6 +29,21 @@ void CVelkorDoc::ShareDrawing(DrawingContext& drawing) {
 }
 
 CVelkorDoc::~CVelkorDoc() = default;
+
+const StationIndex& CVelkorDoc::Index() const {
+    // Every change of the objects moves the revision on; an object count
+    // unlike the index's is a change too.
+    if (!index_) {
+        index_ = std::make_unique<StationIndex>(*this);
+        indexRevision_ = revision_;
+    } else if (indexStale_ || indexRevision_ != revision_ ||
+               index_->Entries().size() != objects_.size()) {
+        index_->Rebuild(*this);
+        indexRevision_ = revision_;
+        indexStale_ = false;
+    }
+    return *index_;
+}
 
 void CVelkorDoc::OnNewDocument() {
     stationFileOnly_ = false;

@@ -25,6 +25,7 @@
 namespace velkor {
 
 class CVelkorDoc;
+class StationIndex;
 
 inline constexpr const char* kMsgBadFormat = "意外的文件格式。";
 inline constexpr const char* kMsgOpenFailed = "打开文档失败。";
@@ -226,6 +227,12 @@ public:
     // an object placed or removed): views keep what they derive from the
     // station until it moves on.
     uint64_t Revision() const { return revision_; }
+    // Where the objects lie, for painting and hit-testing: built when first
+    // asked after the objects changed, and kept until they change again.
+    const StationIndex& Index() const;
+    // Objects were moved outside an edit (a label dragged by the pointer,
+    // recorded when it is let go): the index is built again when next asked.
+    void ObjectsMoved() { indexStale_ = true; }
     // Drops the unsaved state: the user chose to discard the changes.
     void DiscardChanges() {
         modified_ = false;
@@ -381,6 +388,10 @@ private:
     void EraseObject(size_t index);
     bool modified_ = false;
     uint64_t revision_ = 0;
+    // The index and the revision it was built at.
+    mutable std::unique_ptr<StationIndex> index_;
+    mutable uint64_t indexRevision_ = 0;
+    mutable bool indexStale_ = false;
     bool stationFileOnly_ = false;  // opened without its tables
     bool readOnly_ = false;
     // Every file of the station on disk as this document read or last

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <unordered_set>
 #include <vector>
+
+#include "document/StationIndex.h"
 
 namespace velkor {
 
@@ -73,6 +74,15 @@ struct PaintPass {
     int64_t left = 0, top = 0, width = 0, height = 0;
     std::vector<uint64_t> bits;
     std::unordered_set<uint64_t> dots;
+    // Dots not filled yet: filled together before anything else is painted,
+    // so that what lies on top stays on top.
+    std::vector<Rect> pending;
+    void FillDots() {
+        if (pending.empty()) return;
+        painter.SetOrigin({0, 0});
+        painter.FillRects(pending, kDotColour);
+        pending.clear();
+    }
     // Whether the device pixel (x, y) was free, taking it.
     bool TakeDot(int64_t x, int64_t y) {
         if (area && x >= left && y >= top && x < left + width && y < top + height) {
@@ -87,23 +97,27 @@ struct PaintPass {
     }
 };
 
+// An object smaller than a dot: one dot for every device pixel such objects
+// fall on, and nothing of their parts (labels too small to read).
+void PaintDot(PaintPass& pass, const Rect& r) {
+    const auto px = static_cast<int64_t>(std::floor(r.left * pass.scale));
+    const auto py = static_cast<int64_t>(std::floor(r.top * pass.scale));
+    if (pass.TakeDot(px, py)) {
+        const auto one = static_cast<int32_t>(std::ceil(1 / pass.scale));
+        pass.pending.push_back({r.left, r.top, AddI32(r.left, one), AddI32(r.top, one)});
+    }
+}
+
 void PaintTree(PaintPass& pass, const CADGraphic& obj, int depth) {
     if (depth > 8) return;  // parts of parts of parts: nothing real is deeper
     const Rect r = obj.AbsoluteRect();
     const bool shown = Painted(obj, r) && (!pass.area || RectanglesIntersect(r, *pass.area));
     if (shown && r.Width() * pass.scale < kDotPixels && r.Height() * pass.scale < kDotPixels) {
-        // Smaller than a dot: one dot for every device pixel such objects
-        // fall on, and nothing of their parts (labels too small to read).
-        const auto px = static_cast<int64_t>(std::floor(r.left * pass.scale));
-        const auto py = static_cast<int64_t>(std::floor(r.top * pass.scale));
-        if (pass.TakeDot(px, py)) {
-            const auto one = static_cast<int32_t>(std::ceil(1 / pass.scale));
-            pass.painter.SetOrigin({0, 0});
-            pass.painter.FillRect({r.left, r.top, r.left + one, r.top + one}, kDotColour);
-        }
+        PaintDot(pass, r);
         return;
     }
     if (shown) {
+        pass.FillDots();
         pass.painter.SetOrigin(r.TopLeft());
         obj.Paint(pass.painter);
     }
@@ -115,24 +129,11 @@ void PaintTree(PaintPass& pass, const CADGraphic& obj, int depth) {
         PaintTree(pass, *pass.parts[depth][i], depth + 1);
 }
 
-void AddBounds(const CADGraphic& obj, std::optional<Rect>& bounds, int depth) {
-    if (depth > 8) return;
-    const Rect r = obj.AbsoluteRect();
-    if (Painted(obj, r)) {
-        bounds = bounds ? Rect{std::min(bounds->left, r.left), std::min(bounds->top, r.top),
-                               std::max(bounds->right, r.right), std::max(bounds->bottom, r.bottom)}
-                        : r;
-    }
-    std::vector<const CADGraphic*> parts;
-    CollectPartsToRead(obj, parts);
-    for (const CADGraphic* part : parts) AddBounds(*part, bounds, depth + 1);
-}
 }  // namespace
 
 Rect StationBounds(const CVelkorDoc& doc) {
-    std::optional<Rect> bounds;
-    for (const auto& obj : doc.Objects()) AddBounds(*obj, bounds, 0);
-    if (bounds) return *bounds;
+    const Rect bounds = doc.Index().Bounds();
+    if (bounds.Width() > 0 && bounds.Height() > 0) return bounds;
     const Size size = CanvasSize(doc);
     return {0, 0, size.cx, size.cy};
 }
@@ -140,17 +141,35 @@ Rect StationBounds(const CVelkorDoc& doc) {
 void PaintObjectTree(Painter& painter, const CADGraphic& obj, const Rect* area) {
     PaintPass pass{painter, area};
     PaintTree(pass, obj, 0);
+    pass.FillDots();
 }
 
 void PaintObjects(Painter& painter, const CVelkorDoc& doc, const Rect* area) {
     PaintPass pass{painter, area};
-    const auto& objects = doc.Objects();
-    for (size_t i = 0; i < objects.size(); ++i) {
+    const auto objects = doc.Objects();
+    const StationIndex& index = doc.Index();
+    const auto& entries = index.Entries();
+    // Only the objects whose painted bounds meet the area, found by the
+    // index; without an area, every object with something to paint.
+    std::vector<uint32_t> near;
+    index.Query(area ? *area : index.Bounds(), near);
+    for (size_t k = 0; k < near.size(); ++k) {
+        const uint32_t i = near[k];
+        const StationIndex::Entry& e = entries[i];
+        // An object smaller than a dot is its dot, told from the index
+        // alone: zoomed far out most objects are, and none is read.
+        if (e.shown && e.window.Width() * pass.scale < kDotPixels &&
+            e.window.Height() * pass.scale < kDotPixels &&
+            (!area || RectanglesIntersect(e.window, *area))) {
+            PaintDot(pass, e.window);
+            continue;
+        }
         // A large station's objects are not in the cache from one repaint
         // to the next: each is asked for a few objects ahead.
-        if (i + 8 < objects.size()) __builtin_prefetch(objects[i + 8]);
+        if (k + 8 < near.size()) __builtin_prefetch(objects[near[k + 8]]);
         PaintTree(pass, *objects[i], 0);
     }
+    pass.FillDots();
 }
 
 }  // namespace velkor

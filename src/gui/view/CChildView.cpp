@@ -28,6 +28,7 @@
 #include "document/Arrange.h"
 #include "document/Clipboard.h"
 #include "document/DocumentEdit.h"
+#include "document/StationIndex.h"
 #include "document/StationPainting.h"
 #include "forms/DeviceSummary.h"
 #include "iotables/CheckExports.h"
@@ -68,13 +69,8 @@ void CChildView::Refresh() {
 }
 
 Size CChildView::ContentSize() const {
-    Size s = canvas_;
-    for (const auto& obj : doc_.Objects()) {
-        const Rect r = obj->GetCanvasRect();
-        s.cx = std::max(s.cx, r.right + 20);
-        s.cy = std::max(s.cy, r.bottom + 20);
-    }
-    return s;
+    const Size reach = doc_.Index().Extent();
+    return {std::max(canvas_.cx, AddI32(reach.cx, 20)), std::max(canvas_.cy, AddI32(reach.cy, 20))};
 }
 
 void CChildView::UpdateScrollBars() {
@@ -219,12 +215,31 @@ Point CChildView::SnapRelease(Point p) const {
 void CChildView::HoverTest(Point p) {
     endHit_ = false;
     CADGraphic* hitObject = nullptr;
-    for (const auto& obj : doc_.Objects()) {
-        if (obj->HitEndPoint(p, snap_)) {
-            endHit_ = true;
-            hitObject = obj;
-            break;
+    if (hoverRevision_ != doc_.Revision()) {
+        // After an edit any object may carry a mark (a switch just placed
+        // shows its chosen leg): one walk tests the objects up to the first
+        // end hit and clears the marks of those after it.
+        for (const auto& obj : doc_.Objects()) {
+            if (hitObject) {
+                obj->ClearEndPointMark();
+            } else if (obj->HitEndPoint(p, snap_)) {
+                endHit_ = true;
+                hitObject = obj;
+            }
         }
+        hoverRevision_ = doc_.Revision();
+    } else {
+        // Between edits only this test marks an end, and only of the object
+        // it hit: the objects near the pointer are tested, in list order,
+        // and the mark of the one hit before is cleared.
+        for (CADGraphic* obj : ObjectsNear(doc_, p, kEndPointReach)) {
+            if (obj->HitEndPoint(p, snap_)) {
+                endHit_ = true;
+                hitObject = obj;
+                break;
+            }
+        }
+        if (lastHit_ && lastHit_ != hitObject) lastHit_->ClearEndPointMark();
     }
     // Marks change only where the pointer finds or leaves an end point.
     // A repaint only: hovering changes no object's place.
@@ -233,18 +248,8 @@ void CChildView::HoverTest(Point p) {
 }
 
 CADGraphic* CChildView::ObjectAt(Point p) const {
-    // Later windows lie on top, and an object's parts on top of it. The
-    // parts list is reused: this runs on every mouse move over every object.
-    std::vector<CADGraphic*>& parts = partsScratch_;
-    for (auto it = doc_.Objects().rbegin(); it != doc_.Objects().rend(); ++it) {
-        parts.clear();
-        (*it)->CollectParts(parts);
-        for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-            if ((*part)->HitTest(p)) return *part;
-        }
-        if ((*it)->HitTest(p)) return *it;
-    }
-    return nullptr;
+    // Later windows lie on top, and an object's parts on top of it.
+    return velkor::ObjectAt(doc_, p);
 }
 
 int CChildView::ChooseFromMenu(Menu menu, Point at) {
@@ -359,6 +364,7 @@ void CChildView::Move(Point p, bool leftHeld) {
     if (dragged_) {
         if (leftHeld) {
             dragged_->OffsetWindow(p.x - dragFrom_.x, p.y - dragFrom_.y);
+            doc_.ObjectsMoved();
             dragFrom_ = p;
             viewport()->update();  // the range follows on release
         }

@@ -201,7 +201,8 @@ private:
     bool endHit_ = false;
     CADDevice* hovered_ = nullptr;
     CADGraphic* lastHit_ = nullptr;
-    mutable std::vector<CADGraphic*> partsScratch_;
+    // The revision the end-point marks were last cleared at.
+    uint64_t hoverRevision_ = UINT64_MAX;
     // A window being dragged in move mode.
     // Runs an arrangement of the selection as one undoable edit.
     void ArrangeSelection(const char* name, const std::function<void()>& arrange);
