@@ -4,7 +4,9 @@
 // millisecond; an open 20,000-object station stays under 200 MB.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include "BenchStations.h"
 
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "devices/CADGraphic.h"
 #include "document/CVelkorDoc.h"
 #include "document/DocumentEdit.h"
+#include "document/StationIndex.h"
 #include "forms/PropertyForm.h"
 #include "iotables/CheckExports.h"
 #include "iotables/TableEditing.h"
@@ -86,19 +89,74 @@ void BM_WriteSameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteSameBytes)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// Every mouse move: the object list is walked with HitEndPoint until one
-// reports a hit. A point far from every object walks the whole list.
+// What `velkor-cli resave` does: the station opened and saved again.
+void BM_ResaveStation(benchmark::State& state) {
+    const fs::path path = StationPath(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        CVelkorDoc doc(g_ui);
+        if (!doc.OnOpenDocument(path) || !doc.OnSaveDocument(path))
+            state.SkipWithError("resave failed");
+    }
+}
+BENCHMARK(BM_ResaveStation)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The yardstick of a save: a durable copy of the station's folder by plain
+// system calls, every file written and synced, then every folder synced.
+// Goal: a resave within twice this.
+void BM_DurableCopyOfFolder(benchmark::State& state) {
+    const fs::path path = StationPath(static_cast<int>(state.range(0)));
+    const fs::path from = path.parent_path();
+    const fs::path to = from.parent_path() / (from.filename().string() + "-copy");
+    std::vector<std::pair<fs::path, std::vector<uint8_t>>> files;
+    std::vector<fs::path> folders{to};
+    for (const auto& e : fs::recursive_directory_iterator(from)) {
+        const fs::path rel = fs::relative(e.path(), from);
+        if (e.is_directory()) folders.push_back(to / rel);
+        // Only the station's own files: not the other benchmarks' copies.
+        const std::string name = rel.filename().string();
+        if (e.is_regular_file() && name != "copy.bin" && name.find(".lock") == std::string::npos)
+            files.emplace_back(to / rel, *ReadWholeFile(e.path()));
+    }
+    for (const fs::path& d : folders) fs::create_directories(d);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        for (const auto& [file, content] : files) {
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 ||
+                ::write(fd, content.data(), content.size()) !=
+                    static_cast<ssize_t>(content.size()) ||
+                ::fsync(fd) != 0) {
+                state.SkipWithError("copy failed");
+            }
+            if (fd >= 0) ::close(fd);
+            bytes += static_cast<int64_t>(content.size());
+        }
+        for (const fs::path& d : folders) {
+            const int fd = ::open(d.c_str(), O_RDONLY | O_DIRECTORY);
+            if (fd < 0 || ::fsync(fd) != 0) state.SkipWithError("folder sync failed");
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    state.counters["files"] = static_cast<double>(files.size());
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_DurableCopyOfFolder)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every mouse move: the objects near the pointer, found by the index, are
+// tested with HitEndPoint until one reports a hit.
 void BM_HoverTest(benchmark::State& state) {
     CVelkorDoc doc(g_ui);
     if (!doc.OnOpenDocument(StationPath(20000))) {
         state.SkipWithError("the station did not open");
         return;
     }
-    const Point pointer{-5000, -5000};
+    // Over the busiest part of the plan, where the index finds most.
+    const Rect busy = doc.Index().Bounds();
+    const Point pointer{(busy.left + busy.right) / 2, (busy.top + busy.bottom) / 2};
     for (auto _ : state) {
         Point snap;
         bool hit = false;
-        for (const auto& obj : doc.Objects()) {
+        for (CADGraphic* obj : ObjectsNear(doc, pointer, kEndPointReach)) {
             if (obj->HitEndPoint(pointer, snap)) {
                 hit = true;
                 break;

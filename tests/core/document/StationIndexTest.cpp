@@ -79,11 +79,11 @@ TEST(StationIndex, FindsWhatALookAtEveryObjectFinds) {
     const Rect all = index.Bounds();
     std::mt19937 random(7);
     std::vector<Rect> areas = {
-        {0, 0, 1920, 1080},         // a view at full size
-        {-1000, -1000, 0, 0},       // only the object at negative coordinates
-        {350, 390, 450, 440},       // the empty window alone: nothing
-        {0, 0, 0, 100},             // an empty area meets nothing
-        all,                        // the whole plan
+        {0, 0, 1920, 1080},    // a view at full size
+        {-1000, -1000, 0, 0},  // only the object at negative coordinates
+        {350, 390, 450, 440},  // the empty window alone: nothing
+        {0, 0, 0, 100},        // an empty area meets nothing
+        all,                   // the whole plan
         {-2100000000, 0, 2100000000, 2000},
     };
     for (int i = 0; i < 200; ++i) {
