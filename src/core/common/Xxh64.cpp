@@ -1,5 +1,6 @@
 #include "common/Xxh64.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -37,30 +38,42 @@ uint64_t Merge(uint64_t acc, uint64_t value) {
 }
 }  // namespace
 
-uint64_t Xxh64(std::span<const uint8_t> bytes) {
+Xxh64Stream::Xxh64Stream() : v_{kP1 + kP2, kP2, 0, 0 - kP1} {}
+
+void Xxh64Stream::Update(std::span<const uint8_t> bytes) {
     const uint8_t* p = bytes.data();
     const uint8_t* const end = p + bytes.size();
+    total_ += bytes.size();
+    // Stripes of 32 bytes go into the four lanes; what is left of a piece
+    // waits for the next.
+    if (pendingSize_ > 0) {
+        const size_t take = std::min(sizeof pending_ - pendingSize_, bytes.size());
+        std::memcpy(pending_ + pendingSize_, p, take);
+        pendingSize_ += take;
+        p += take;
+        if (pendingSize_ < sizeof pending_) return;
+        for (int lane = 0; lane < 4; ++lane)
+            v_[lane] = Round(v_[lane], Read64(pending_ + 8 * lane));
+        pendingSize_ = 0;
+    }
+    for (; end - p >= 32; p += 32) {
+        for (int lane = 0; lane < 4; ++lane) v_[lane] = Round(v_[lane], Read64(p + 8 * lane));
+    }
+    std::memcpy(pending_, p, static_cast<size_t>(end - p));
+    pendingSize_ = static_cast<size_t>(end - p);
+}
+
+uint64_t Xxh64Stream::Digest() const {
     uint64_t h = 0;
-    if (bytes.size() >= 32) {
-        uint64_t v1 = kP1 + kP2;
-        uint64_t v2 = kP2;
-        uint64_t v3 = 0;
-        uint64_t v4 = 0 - kP1;
-        for (; end - p >= 32; p += 32) {
-            v1 = Round(v1, Read64(p));
-            v2 = Round(v2, Read64(p + 8));
-            v3 = Round(v3, Read64(p + 16));
-            v4 = Round(v4, Read64(p + 24));
-        }
-        h = Rotl(v1, 1) + Rotl(v2, 7) + Rotl(v3, 12) + Rotl(v4, 18);
-        h = Merge(h, v1);
-        h = Merge(h, v2);
-        h = Merge(h, v3);
-        h = Merge(h, v4);
+    if (total_ >= 32) {
+        h = Rotl(v_[0], 1) + Rotl(v_[1], 7) + Rotl(v_[2], 12) + Rotl(v_[3], 18);
+        for (uint64_t v : v_) h = Merge(h, v);
     } else {
         h = kP5;
     }
-    h += static_cast<uint64_t>(bytes.size());
+    h += total_;
+    const uint8_t* p = pending_;
+    const uint8_t* const end = pending_ + pendingSize_;
     for (; end - p >= 8; p += 8) {
         h ^= Round(0, Read64(p));
         h = Rotl(h, 27) * kP1 + kP4;
@@ -82,10 +95,22 @@ uint64_t Xxh64(std::span<const uint8_t> bytes) {
     return h;
 }
 
-std::string Xxh64Hex(std::span<const uint8_t> bytes) {
+std::string Xxh64Stream::Hex() const {
     char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Xxh64(bytes)));
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(Digest()));
     return text;
+}
+
+uint64_t Xxh64(std::span<const uint8_t> bytes) {
+    Xxh64Stream stream;
+    stream.Update(bytes);
+    return stream.Digest();
+}
+
+std::string Xxh64Hex(std::span<const uint8_t> bytes) {
+    Xxh64Stream stream;
+    stream.Update(bytes);
+    return stream.Hex();
 }
 
 }  // namespace velkor

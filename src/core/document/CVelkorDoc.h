@@ -360,10 +360,13 @@ private:
     // Throws ArchiveError or ShortReadError for a damaged station file.
     void Load(ByteReader& in);
     std::vector<uint8_t> Store(std::vector<uint8_t>& companion) const;
-    // The size of the station file last read or written: what the next
-    // Store makes room for.
+    // The sizes of the station file and its companion last read or
+    // written: what the next Store makes room for; and the buffers of the
+    // last save, which the next one writes into.
     mutable size_t storedBytes_ = 0;
+    mutable size_t storedCompanionBytes_ = 0;
     mutable std::vector<uint8_t> storeBuffer_;
+    mutable std::vector<uint8_t> companionBuffer_;
 
     Interaction* ui_;
     StationSettings settings_;

@@ -48,8 +48,19 @@ std::optional<std::vector<RecordedFile>> ParseRecord(const std::vector<uint8_t>&
 }
 
 std::string HashOf(FileStore& files, const fs::path& path) {
-    const auto bytes = files.Read(path);
-    return bytes ? Xxh64Hex(*bytes) : std::string();
+    // Hashed as it is read, a piece at a time: the files of a large station
+    // are megabytes, and a buffer of the whole would be written only once.
+    const std::unique_ptr<ByteSource> source = files.OpenRead(path);
+    if (!source) return {};
+    Xxh64Stream stream;
+    std::vector<uint8_t> piece(1 << 16);
+    try {
+        while (const size_t n = source->Read(piece.data(), piece.size()))
+            stream.Update(std::span(piece).first(n));
+    } catch (const std::exception&) {
+        return {};  // unreadable: unlike any recorded hash
+    }
+    return stream.Hex();
 }
 
 std::string NameUnder(const fs::path& folder, const fs::path& file) {

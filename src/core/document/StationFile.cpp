@@ -290,11 +290,15 @@ std::vector<uint8_t> CVelkorDoc::Store(std::vector<uint8_t>& companionOut) const
     ByteWriter out;
     out.Reuse(std::move(storeBuffer_));
     ByteWriter companion;
+    companion.Reuse(std::move(companionBuffer_));
     // A station file is about as large as at its last save (or as read);
     // a new one takes about half a kilobyte an object. Growing the buffer
-    // by doubling would copy it many times over on a large station.
+    // by doubling would copy it many times over on a large station. The
+    // companion file, which repeats every label with its text, is as large
+    // as at its last save, or a little larger than the station file.
     out.Reserve(storedBytes_ ? storedBytes_ + storedBytes_ / 16 : objects_.size() * 512 + 64);
-    companion.Reserve(64 + 4 * kStationFileGroupCount);
+    companion.Reserve(storedCompanionBytes_ ? storedCompanionBytes_ + storedCompanionBytes_ / 16
+                                            : out.Data().capacity() + out.Data().capacity() / 4);
     for (ByteWriter* w : {&out, &companion}) {
         w->U8(settings_.version.high);
         w->U8(settings_.version.middle);
@@ -323,6 +327,7 @@ std::vector<uint8_t> CVelkorDoc::Store(std::vector<uint8_t>& companionOut) const
         w->I32(settings_.displayHeight);
         w->I32(settings_.displayCount);
     }
+    storedCompanionBytes_ = companion.Size();
     companionOut = std::move(companion.Data());
     storedBytes_ = out.Size();
     return std::move(out.Data());
@@ -434,11 +439,13 @@ Outcome CVelkorDoc::WriteStation(const fs::path& path) {
     } catch (const std::exception&) {
         return Fail(kMsgSaveFailed);
     }
-    if (!Files().WriteAtomic(dir.CompanionFile(), companion)) {
+    // The buffers are kept for the next save: a fresh one of a large
+    // station costs a page fault every few kilobytes as it is first written.
+    const Status companionPlaced = Files().WriteAtomic(dir.CompanionFile(), companion);
+    companionBuffer_ = std::move(companion);
+    if (!companionPlaced) {
         return Fail(WithCause(kMsgCompanionFailed, batch.Failure().Message()));
     }
-    // The buffer is kept for the next save: a fresh one of a large station
-    // costs a page fault every few kilobytes as it is first written.
     const auto keep = [this, &station] { storeBuffer_ = std::move(station); };
     const Status placed = Files().WriteAtomic(path, station);
     keep();

@@ -33,6 +33,17 @@ TEST(Xxh64, KnownValues) {
     EXPECT_EQ(Xxh64Hex(bytes("abc")), "44bc2cf5ad770999");
     EXPECT_EQ(Xxh64Hex(long_), "278356536cb4f2a7");  // stripes, then 8-, 4- and 1-byte tails
     EXPECT_EQ(Xxh64Hex(bytes(station)), "b8a02a1d3f60e26d");
+    // Given in pieces of every size, cut anywhere, the hash is the same.
+    for (size_t piece : {size_t{1}, size_t{3}, size_t{31}, size_t{32}, size_t{33}, size_t{100}}) {
+        for (size_t first : {size_t{0}, size_t{5}, size_t{64}}) {
+            Xxh64Stream stream;
+            const std::span<const uint8_t> all(long_);
+            stream.Update(all.first(first));
+            for (size_t at = first; at < all.size(); at += piece)
+                stream.Update(all.subspan(at, std::min(piece, all.size() - at)));
+            EXPECT_EQ(stream.Hex(), "278356536cb4f2a7") << piece << " " << first;
+        }
+    }
 }
 
 // The demo station with its tables, saved on disk.
@@ -82,9 +93,22 @@ TEST_F(StationFiles, AFileChangedWhileTheStationIsReadIsNotMissed) {
     struct ChangingMidway : FileStoreWrapper {
         using FileStoreWrapper::FileStoreWrapper;
         std::function<void()> onTables;
-        std::optional<std::vector<uint8_t>> Read(const fs::path& path) override {
+        // The first look at the section table, however it is read.
+        void Look(const fs::path& path) {
             if (path.filename() == "Section.le" && onTables) std::exchange(onTables, nullptr)();
+        }
+        std::optional<std::vector<uint8_t>> Read(const fs::path& path) override {
+            Look(path);
             return FileStoreWrapper::Read(path);
+        }
+        std::optional<std::vector<uint8_t>> ReadPrefix(const fs::path& path,
+                                                       size_t limit) override {
+            Look(path);
+            return FileStoreWrapper::ReadPrefix(path, limit);
+        }
+        std::unique_ptr<ByteSource> OpenRead(const fs::path& path) override {
+            Look(path);
+            return FileStoreWrapper::OpenRead(path);
         }
     };
     SystemFileStore disk;
