@@ -1,6 +1,7 @@
 #include "common/Xxh64.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -15,8 +16,14 @@ constexpr uint64_t kP5 = 0x27D4EB2F165667C5ull;
 
 uint64_t Rotl(uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
 
-// Little-endian reads, whatever the machine.
+// Little-endian reads, whatever the machine: one load where it is
+// little-endian, as nearly every machine is.
 uint64_t Read64(const uint8_t* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
     uint64_t v = 0;
     for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
     return v;
@@ -56,9 +63,18 @@ void Xxh64Stream::Update(std::span<const uint8_t> bytes) {
             v_[lane] = Round(v_[lane], Read64(pending_ + 8 * lane));
         pendingSize_ = 0;
     }
+    // The lanes in locals: the loop runs in registers, gigabytes a second.
+    uint64_t v1 = v_[0], v2 = v_[1], v3 = v_[2], v4 = v_[3];
     for (; end - p >= 32; p += 32) {
-        for (int lane = 0; lane < 4; ++lane) v_[lane] = Round(v_[lane], Read64(p + 8 * lane));
+        v1 = Round(v1, Read64(p));
+        v2 = Round(v2, Read64(p + 8));
+        v3 = Round(v3, Read64(p + 16));
+        v4 = Round(v4, Read64(p + 24));
     }
+    v_[0] = v1;
+    v_[1] = v2;
+    v_[2] = v3;
+    v_[3] = v4;
     std::memcpy(pending_, p, static_cast<size_t>(end - p));
     pendingSize_ = static_cast<size_t>(end - p);
 }
