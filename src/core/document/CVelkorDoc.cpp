@@ -30,6 +30,12 @@ void CVelkorDoc::ShareDrawing(DrawingContext& drawing) {
 
 CVelkorDoc::~CVelkorDoc() = default;
 
+const StationIndex* CVelkorDoc::CurrentIndex() const {
+    const bool current = index_ && !indexStale_ && indexRevision_ == revision_ &&
+                         index_->Entries().size() == objects_.size();
+    return current ? index_.get() : nullptr;
+}
+
 const StationIndex& CVelkorDoc::Index() const {
     // Every change of the objects moves the revision on; an object count
     // unlike the index's is a change too.

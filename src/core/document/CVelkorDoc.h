@@ -230,6 +230,9 @@ public:
     // Where the objects lie, for painting and hit-testing: built when first
     // asked after the objects changed, and kept until they change again.
     const StationIndex& Index() const;
+    // The index when it is up to date, else null: for a question a walk
+    // answers as quickly as a new index would.
+    const StationIndex* CurrentIndex() const;
     // Objects were moved outside an edit (a label dragged by the pointer,
     // recorded when it is let go): the index is built again when next asked.
     void ObjectsMoved() { indexStale_ = true; }

@@ -69,7 +69,17 @@ void CChildView::Refresh() {
 }
 
 Size CChildView::ContentSize() const {
-    const Size reach = doc_.Index().Extent();
+    // Asked after every edit, before the next repaint builds the index
+    // again: a walk over the windows then costs less than the index would.
+    Size reach;
+    if (const StationIndex* index = doc_.CurrentIndex()) {
+        reach = index->Extent();
+    } else {
+        for (const auto& obj : doc_.Objects()) {
+            const Rect r = obj->GetCanvasRect();
+            reach = {std::max(reach.cx, r.right), std::max(reach.cy, r.bottom)};
+        }
+    }
     return {std::max(canvas_.cx, AddI32(reach.cx, 20)), std::max(canvas_.cy, AddI32(reach.cy, 20))};
 }
 
