@@ -48,6 +48,8 @@ uint64_t Merge(uint64_t acc, uint64_t value) {
 Xxh64Stream::Xxh64Stream() : v_{kP1 + kP2, kP2, 0, 0 - kP1} {}
 
 void Xxh64Stream::Update(std::span<const uint8_t> bytes) {
+    // An empty piece may have no bytes at all to point at.
+    if (bytes.empty()) return;
     const uint8_t* p = bytes.data();
     const uint8_t* const end = p + bytes.size();
     total_ += bytes.size();
