@@ -15,13 +15,12 @@ int64_t CellOf(int32_t coordinate, int32_t cell) {
     return c >= 0 ? c / cell : -((-c + cell - 1) / cell);
 }
 
-// The painted bounds of an object and its parts, as painting walks them:
-// parts of parts no deeper than painting goes.
+// The painted bounds of an object and its parts, as painting walks them.
 void AddBounds(const CADGraphic& obj, Rect& bounds, int depth,
                std::vector<std::vector<const CADGraphic*>>& parts) {
-    if (depth > 8) return;
+    if (depth > kDeepestPart) return;
     const Rect r = obj.AbsoluteRect();
-    if (obj.IsVisible() && !Empty(r)) bounds = Empty(bounds) ? r : bounds.United(r);
+    if (IsPainted(obj, r)) bounds = Empty(bounds) ? r : bounds.United(r);
     if (parts.size() <= static_cast<size_t>(depth)) parts.resize(depth + 1);
     parts[depth].clear();
     CollectPartsToRead(obj, parts[depth]);
@@ -61,7 +60,7 @@ void StationIndex::Rebuild(const CVelkorDoc& doc) {
         if (i + 8 < objects.size()) __builtin_prefetch(objects[i + 8]);
         const CADGraphic& obj = *objects[i];
         Entry e{obj.AbsoluteRect(), {}, false};
-        e.shown = obj.IsVisible() && !Empty(e.window);
+        e.shown = IsPainted(obj, e.window);
         AddBounds(obj, e.bounds, 0, parts);
         entries_.push_back(e);
         const Rect own = obj.GetCanvasRect();

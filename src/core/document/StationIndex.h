@@ -8,6 +8,13 @@
 
 namespace velkor {
 
+// Painting and the index agree on what is painted: a window that is visible
+// and not empty, and parts of parts no deeper than this.
+constexpr int kDeepestPart = 8;
+inline bool IsPainted(const CADGraphic& obj, const Rect& window) {
+    return obj.IsVisible() && window.Width() > 0 && window.Height() > 0;
+}
+
 // Where the objects of a station lie, so that painting a part of the plan,
 // finding the object under the pointer and hovering ask for the objects
 // near a place instead of walking the whole station.

@@ -48,11 +48,6 @@ void PaintBackground(Painter& painter, const CVelkorDoc& doc, bool gridOn, int32
 }
 
 namespace {
-// A window is painted when it is visible and not empty.
-bool Painted(const CADGraphic& obj, const Rect& r) {
-    return obj.IsVisible() && r.Width() > 0 && r.Height() > 0;
-}
-
 // One painting of objects: what it is painted on and where, the parts lists
 // kept from one object to the next, and the device pixels already taken by
 // objects too small to draw one by one.
@@ -83,6 +78,10 @@ struct PaintPass {
         painter.FillRects(pending, kDotColour);
         pending.clear();
     }
+    // Whether a window this size is smaller than a dot both ways.
+    bool IsDot(const Rect& r) const {
+        return r.Width() * scale < kDotPixels && r.Height() * scale < kDotPixels;
+    }
     // Whether the device pixel (x, y) was free, taking it.
     bool TakeDot(int64_t x, int64_t y) {
         if (area && x >= left && y >= top && x < left + width && y < top + height) {
@@ -109,10 +108,10 @@ void PaintDot(PaintPass& pass, const Rect& r) {
 }
 
 void PaintTree(PaintPass& pass, const CADGraphic& obj, int depth) {
-    if (depth > 8) return;  // parts of parts of parts: nothing real is deeper
+    if (depth > kDeepestPart) return;  // parts of parts of parts: nothing real is deeper
     const Rect r = obj.AbsoluteRect();
-    const bool shown = Painted(obj, r) && (!pass.area || RectanglesIntersect(r, *pass.area));
-    if (shown && r.Width() * pass.scale < kDotPixels && r.Height() * pass.scale < kDotPixels) {
+    const bool shown = IsPainted(obj, r) && (!pass.area || RectanglesIntersect(r, *pass.area));
+    if (shown && pass.IsDot(r)) {
         PaintDot(pass, r);
         return;
     }
@@ -158,9 +157,7 @@ void PaintObjects(Painter& painter, const CVelkorDoc& doc, const Rect* area) {
         const StationIndex::Entry& e = entries[i];
         // An object smaller than a dot is its dot, told from the index
         // alone: zoomed far out most objects are, and none is read.
-        if (e.shown && e.window.Width() * pass.scale < kDotPixels &&
-            e.window.Height() * pass.scale < kDotPixels &&
-            (!area || RectanglesIntersect(e.window, *area))) {
+        if (e.shown && pass.IsDot(e.window) && (!area || RectanglesIntersect(e.window, *area))) {
             PaintDot(pass, e.window);
             continue;
         }
