@@ -31,23 +31,23 @@ void CVelkorDoc::ShareDrawing(DrawingContext& drawing) {
 CVelkorDoc::~CVelkorDoc() = default;
 
 const StationIndex* CVelkorDoc::CurrentIndex() const {
+    // Every change of the objects moves the revision on; an object count
+    // unlike the index's is a change too.
     const bool current = index_ && !indexStale_ && indexRevision_ == revision_ &&
                          index_->Entries().size() == objects_.size();
     return current ? index_.get() : nullptr;
 }
 
 const StationIndex& CVelkorDoc::Index() const {
-    // Every change of the objects moves the revision on; an object count
-    // unlike the index's is a change too.
-    if (!index_) {
-        index_ = std::make_unique<StationIndex>(*this);
-        indexRevision_ = revision_;
-    } else if (indexStale_ || indexRevision_ != revision_ ||
-               index_->Entries().size() != objects_.size()) {
+    if (const StationIndex* current = CurrentIndex()) return *current;
+    // Built again in the memory of the last one.
+    if (index_) {
         index_->Rebuild(*this);
-        indexRevision_ = revision_;
-        indexStale_ = false;
+    } else {
+        index_ = std::make_unique<StationIndex>(*this);
     }
+    indexRevision_ = revision_;
+    indexStale_ = false;
     return *index_;
 }
 
