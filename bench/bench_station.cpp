@@ -100,6 +100,29 @@ void BM_ResaveStation(benchmark::State& state) {
 }
 BENCHMARK(BM_ResaveStation)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// An open, one device moved and a save: the station file is written again
+// with every object (an unchanged resave keeps the files that hold its bytes
+// already and writes nothing). The device moves there and back, so every
+// iteration saves the same station.
+void BM_ResaveAfterAMove(benchmark::State& state) {
+    const fs::path path = StationPath(static_cast<int>(state.range(0)));
+    int32_t step = 10;
+    for (auto _ : state) {
+        CVelkorDoc doc(g_ui);
+        if (!doc.OnOpenDocument(path) || doc.Objects().empty()) {
+            state.SkipWithError("the station did not open");
+            break;
+        }
+        CADGraphic* device = doc.Objects().front();
+        ObjectEdit edit(doc, "移动", {device});
+        device->OffsetWindow(step, 0);
+        edit.Commit();
+        step = -step;
+        if (!doc.OnSaveDocument(path)) state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_ResaveAfterAMove)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The yardstick of a save: a durable copy of the station's folder by plain
 // system calls, every file written and synced, then every folder synced.
 // Goal: a resave within twice this.

@@ -8,6 +8,7 @@
 #include "CliRun.h"
 #include "Commands.h"
 #include "common/Files.h"
+#include "document/SaveRecord.h"
 #include "support/TestFiles.h"
 
 // A station named as a user types it: a bare file name in the station's
@@ -98,6 +99,9 @@ TEST_F(CliPaths, AStationFileThatIsALinkSavesTheFileItLinksTo) {
         return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
     };
     const auto before = Inode(folder / "Demo.lcp");
+    // Without the record of its last save no file is known to hold what the
+    // save writes, so the save writes every file anew.
+    fs::remove(folder / kSaveRecordName);
     InFolder in(dir.Path());
     const CliRun r = Cli({"resave", "Link.lcp"});
     ASSERT_EQ(r.code, 0) << r.err;

@@ -34,7 +34,7 @@ std::map<fs::path, std::vector<uint8_t>> Snapshot(const fs::path& folder) {
     return files;
 }
 
-// A save stopped after three of its renames leaves the folder mixed, with
+// A save stopped after the first of its renames leaves the folder mixed, with
 // its journal and staged files. info, dump, tables, validate, render and
 // diff read the station as the finished save and leave every file as it
 // was, and so does release, which copies it; recover, as every writing command does first, finishes
@@ -47,7 +47,9 @@ TEST(ReadOnlyCommands, AnInterruptedSaveIsReadAsFinishedAndLeftAsItIs) {
     {
         ScriptedInteraction ui;
         ui.answers = {true, true, true};
-        StoppingStore stopping(3);
+        // The new label changes the station file and its companion; the
+        // other files hold their bytes already and are kept.
+        StoppingStore stopping(1);
         CVelkorDoc doc(ui, stopping);
         ASSERT_TRUE(doc.OnOpenDocument(dir / "Demo.lcp"));
         auto label = std::make_unique<Label>();

@@ -19,6 +19,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CVelkorApp.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 
 namespace velkor::gui {
@@ -194,6 +195,8 @@ TEST(Recovery, APutOffCopyIsAskedAgainWithoutSayingTheProgramFailed) {
         ScriptedInteraction ui;
         CVelkorDoc doc(ui);
         ASSERT_TRUE(doc.OnOpenDocument(station));
+        ASSERT_FALSE(doc.Objects().empty());
+        testing::MoveADevice(doc);
         ASSERT_TRUE(doc.OnSaveDocument(station));
     }
     start(0);

@@ -1,4 +1,5 @@
 #pragma once
+#include "devices/CADGraphic.h"
 #include "document/CVelkorDoc.h"
 #include "document/DocumentEdit.h"
 
@@ -22,6 +23,16 @@ public:
 private:
     SettingsEdit edit_;
 };
+
+// Moves the first device by ten pixels as an undoable edit: a change the
+// station file holds, so the next save writes it (a save keeps the files
+// that hold its bytes already).
+inline void MoveADevice(CVelkorDoc& doc) {
+    CADGraphic* device = doc.Objects().front();
+    ObjectEdit edit(doc, "移动", {device});
+    device->OffsetWindow(10, 0);
+    edit.Commit();
+}
 
 // Runs a generator on the station and says its outcome on the station's
 // interaction, as the desktop program and velkor-cli do; true when done.

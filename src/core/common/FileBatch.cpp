@@ -128,10 +128,19 @@ std::optional<uint64_t> FileBatch::Size(const fs::path& path) {
 std::optional<FileStore::Staged> FileBatch::Stage(const fs::path& path,
                                                   std::span<const uint8_t> bytes) {
     under_.ClearLastError();
-    auto staged = under_.Stage(path, bytes);
-    if (!staged) {
-        Fail(under_.LastError().empty() ? "无法写入：" + PathToUtf8(path) : under_.LastError());
-        return std::nullopt;
+    std::string hash = Xxh64Hex(bytes);
+    // A file that holds these bytes already is kept: writing and syncing it
+    // again would change nothing but the time the save takes.
+    const bool holds = holds_ && holds_(path, hash);
+    std::optional<Staged> staged;
+    if (holds) {
+        staged = Staged{path, {}};
+    } else {
+        staged = under_.Stage(path, bytes);
+        if (!staged) {
+            Fail(under_.LastError().empty() ? "无法写入：" + PathToUtf8(path) : under_.LastError());
+            return std::nullopt;
+        }
     }
     // A file written twice in one batch: the last bytes count.
     auto old = std::find_if(staged_.begin(), staged_.end(),
@@ -140,8 +149,13 @@ std::optional<FileStore::Staged> FileBatch::Stage(const fs::path& path,
         under_.Discard(*old);
         staged_.erase(old);
     }
-    staged_.push_back(*staged);
-    written_[path] = {path, bytes.size(), Xxh64Hex(bytes), ++sequence_};
+    if (holds) {
+        kept_.insert(path);
+    } else {
+        kept_.erase(path);
+        staged_.push_back(*staged);
+    }
+    written_[path] = {path, bytes.size(), std::move(hash), ++sequence_};
     return staged;
 }
 
@@ -166,11 +180,16 @@ std::optional<FileStore::Staged> FileBatch::StageCopy(const fs::path& from, cons
 }
 
 Status FileBatch::Commit(const Staged& staged) {
-    if (Find(staged.target)) return {};
+    if (Find(staged.target) || kept_.count(staged.target)) return {};
     return Status::IoError("没有暂存的文件：" + PathToUtf8(staged.target));
 }
 
 void FileBatch::Discard(const Staged& staged) {
+    if (staged.temp.empty()) {
+        // A kept file: it is no longer counted as written.
+        if (kept_.erase(staged.target)) written_.erase(staged.target);
+        return;
+    }
     auto it = std::find_if(staged_.begin(), staged_.end(),
                            [&](const Staged& s) { return s.temp == staged.temp; });
     if (it == staged_.end()) return;
@@ -224,6 +243,8 @@ void FileBatch::DiscardAll() {
         written_.erase(s.target);
     }
     staged_.clear();
+    for (const fs::path& k : kept_) written_.erase(k);
+    kept_.clear();
 }
 
 Status FileBatch::CommitAll() {

@@ -2,9 +2,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -341,6 +343,14 @@ public:
     // after CommitAll), in target order.
     std::vector<Written> WrittenSince(uint64_t mark) const;
 
+    // Whether the file at `path` is known to hold bytes of hash `hash`
+    // (Xxh64Hex) now.
+    using HoldsAlready = std::function<bool(const fs::path& path, const std::string& hash)>;
+    // From now on a file staged with the bytes it is known to hold already
+    // is kept as it is: it counts as written (WrittenSince lists it), but is
+    // neither written nor synced nor renamed again. The batch stays all or
+    // nothing: a kept file holds the same bytes before and after it.
+    void KeepFilesThatHoldAlready(HoldsAlready holds) { holds_ = std::move(holds); }
     // The first failure of a file of the batch that could not be staged;
     // ok while there is none.
     const Status& Failure() const { return failure_; }
@@ -366,6 +376,9 @@ private:
     std::map<fs::path, Written> written_;
     uint64_t sequence_ = 0;
     Status failure_;
+    HoldsAlready holds_;
+    // The files staged with the bytes they hold already: left as they are.
+    std::set<fs::path> kept_;
 };
 
 // A station folder as the next writing open will leave it, seen without

@@ -419,6 +419,17 @@ Outcome CVelkorDoc::WriteStation(const fs::path& path) {
     // predecessor; a failure anywhere leaves the previous station whole.
     OutputBatch batch(*this, dir.root);
     const uint64_t mark = batch_->Sequence();
+    // A file that holds what this save would write (the same bytes as this
+    // document last read or wrote, and untouched since, by its stamp) is
+    // kept: a save of a few changes writes and syncs only the files they
+    // changed.
+    if (seen_) {
+        batch_->KeepFilesThatHoldAlready([this](const fs::path& file, const std::string& hash) {
+            const auto it = seen_->find(file);
+            return it != seen_->end() && !it->second.hash.empty() && it->second.hash == hash &&
+                   !it->second.stamp.empty() && baseFiles_->Stamp(file) == it->second.stamp;
+        });
+    }
     MakeFolders(dir);
     // A damaged table file is kept beside the one that replaces it.
     std::vector<std::string> kept;

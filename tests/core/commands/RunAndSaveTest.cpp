@@ -1,21 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "commands/CommandRegistry.h"
 #include "common/Files.h"
 #include "demo/DemoStation.h"
 #include "document/CVelkorDoc.h"
+#include "document/DocumentEdit.h"
 #include "iotables/Generators.h"
 #include "siemens/ElementTable.h"
 #include "support/FullDisk.h"
 #include "support/ScriptedInteraction.h"
+#include "support/StationFixture.h"
 #include "support/TestFiles.h"
 
 namespace velkor {
 namespace {
 
 using testing::FullDisk;
+using testing::MoveADevice;
 using testing::ScriptedInteraction;
 
 // 生成元素表 with --save sorts the logic-section table and writes the
@@ -45,7 +49,15 @@ TEST(RunAndSave, ACommandsOutputAndTheSaveGoInPlaceTogether) {
         CVelkorDoc doc(ui, disk);
         doc.OnNewDocument();
         BuildDemoStation(doc, {});
+        {
+            // Out of name order, so the command sorts the table.
+            TablesEdit reverse(doc, "reverse");
+            auto& logic = reverse.Io().Table(kLogicSectionTable);
+            std::reverse(logic.begin(), logic.end());
+            reverse.Commit();
+        }
         ASSERT_TRUE(doc.OnSaveDocument(VELKOR_MEMORY_ROOT "/st/Demo.lcp"));
+        MoveADevice(doc);
         const auto before = disk.files;
         disk.refuses = c.refuses;
         const Outcome outcome = RunAndSave(doc, ui, elements->run);
@@ -111,6 +123,7 @@ TEST(RunAndSave, AFailedSaveIsNotAlsoCalledDone) {
     doc.OnNewDocument();
     BuildDemoStation(doc, {.objects = 0, .seed = 1, .tables = true});
     ASSERT_TRUE(doc.OnSaveDocument(VELKOR_MEMORY_ROOT "/st/Demo.lcp"));
+    MoveADevice(doc);
     disk.refuses = [](const fs::path& p) { return p.filename() == "Demo.lcp"; };
     ui.answers = {true};
     const Outcome outcome = RunAndSave(doc, ui, FindCommand(cmd::kReadInputBoard)->run);

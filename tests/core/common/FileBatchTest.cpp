@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/Files.h"
+#include "common/Xxh64.h"
 #include "document/CVelkorDoc.h"
 #include "support/Said.h"
 #include "support/ScriptedInteraction.h"
@@ -73,6 +74,47 @@ TEST_F(FileBatchTest, FilesGoInPlaceTogetherAndReadsSeeWhatIsStaged) {
     ASSERT_TRUE(batch.CommitAll());
     EXPECT_EQ(Generation(), 2);
     EXPECT_TRUE(Leftovers(dir.Path()).empty());
+}
+
+// A file staged with the bytes it holds already is left as it is, yet
+// counted as written; staged twice, its last bytes decide.
+TEST_F(FileBatchTest, AFileThatHoldsItsBytesAlreadyIsKept) {
+    const uint8_t same = 1, other = 21;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> stages;  // the bytes of S.lcp, staged in turn
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {"the same bytes", {same}, true},
+        {"new bytes", {other}, false},
+        {"new bytes, then the same", {other, same}, true},
+        {"the same bytes, then new", {same, other}, false},
+    };
+    const fs::path station = dir / "S.lcp";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(station, {same});
+        SystemFileStore disk;
+        const std::string stamp = disk.Stamp(station);
+        FileBatch batch(disk, dir.Path());
+        const std::string held = Xxh64Hex(std::vector<uint8_t>{same});
+        batch.KeepFilesThatHoldAlready([&](const fs::path& p, const std::string& hash) {
+            return p == station && hash == held;
+        });
+        for (uint8_t b : c.stages) ASSERT_TRUE(batch.WriteAtomic(station, std::span(&b, 1)));
+        const uint8_t section = 13;
+        ASSERT_TRUE(batch.WriteAtomic(dir / "x86/Section.le", std::span(&section, 1)));
+        ASSERT_TRUE(batch.CommitAll());
+        EXPECT_EQ(ReadBytes(station), std::vector<uint8_t>{c.stages.back()});
+        EXPECT_EQ(ReadBytes(dir / "x86/Section.le"), std::vector<uint8_t>{section});
+        EXPECT_EQ(disk.Stamp(station) == stamp, c.kept);
+        const auto written = batch.WrittenSince(0);
+        ASSERT_EQ(written.size(), 2u);
+        EXPECT_EQ(written[0].target, station);
+        EXPECT_EQ(written[0].hash, Xxh64Hex(std::vector<uint8_t>{c.stages.back()}));
+        EXPECT_TRUE(Leftovers(dir.Path()).empty());
+    }
 }
 
 TEST_F(FileBatchTest, AFailedWriteOrADroppedBatchLeavesTheOldFilesAndNoTemporaries) {
@@ -292,6 +334,9 @@ TEST(InterruptedSave, AStationWhoseSaveCannotBeFinishedIsNotOpenedNorSavedOver) 
         CVelkorDoc doc(ui);
         doc.OnNewDocument();
         ASSERT_TRUE(Said(doc.OnSaveDocument(dir / "S.lcp"), ui));
+        // Without the record of the last save no file is known to hold what
+        // the save writes: it writes them all, the table files among them.
+        fs::remove(dir / kSaveRecordName);
         testing::StoppingStore stopping(2);
         CVelkorDoc again(ui, stopping);
         ASSERT_TRUE(Said(again.OnOpenDocument(dir / "S.lcp"), ui));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "common/Xxh64.h"
 #include "demo/DemoStation.h"
@@ -163,6 +164,49 @@ TEST_F(StationFiles, AFolderOfFilesFromDifferentSavesIsNamedOnOpen) {
     ASSERT_TRUE(Said(renamed.OnOpenDocument(dir / "甲站.lcp"), ui));
     EXPECT_TRUE(ui.Messages("warning").empty());
     EXPECT_TRUE(renamed.UnlikeLastSave().empty());
+}
+
+// A save writes the files its changes reach and keeps the others as they
+// are: a file keeps its bytes and is not put in place again when it holds
+// what the save would write and is untouched since this document read or
+// wrote it. The record still lists every file, so the next open finds the
+// folder one save's.
+TEST_F(StationFiles, ASaveWritesOnlyTheFilesWhoseBytesChange) {
+    struct RecordingRenames : FileStoreWrapper {
+        using FileStoreWrapper::FileStoreWrapper;
+        fs::path root;
+        std::set<std::string> renamed;
+        Status Rename(const fs::path& from, const fs::path& to) override {
+            if (to.filename() != kJournalName)
+                renamed.insert(PathToUtf8(to.lexically_relative(root)));
+            return FileStoreWrapper::Rename(from, to);
+        }
+    };
+    SystemFileStore disk;
+    RecordingRenames store(disk);
+    store.root = dir.Path();
+    const fs::path touched = dir / "x86" / "Switch.le";
+    {
+        CVelkorDoc doc(ui, store);
+        ASSERT_TRUE(doc.OnOpenDocument(Station()));
+        ASSERT_TRUE(doc.OnSaveDocument(Station()));
+        EXPECT_TRUE(store.renamed.empty()) << "nothing changed";
+        store.renamed.clear();
+        Row row = IoTables::NewRow(kSectionTable);
+        row.SetName(u"NEW");
+        testing::Fixture(doc).Io().Append(kSectionTable, row);
+        // Another program writes a file again with the same bytes: not a
+        // change of the station, but no longer the file this document knows.
+        WriteBytes(touched, ReadBytes(touched));
+        ASSERT_TRUE(doc.OnSaveDocument(Station()));
+    }
+    EXPECT_EQ(store.renamed, (std::set<std::string>{"x86/Section.le", "ppc/Section.be",
+                                                    "x86/Switch.le", kSaveRecordName}));
+    ui.log.clear();
+    CVelkorDoc reopened(ui);
+    ASSERT_TRUE(reopened.OnOpenDocument(Station()));
+    EXPECT_TRUE(reopened.UnlikeLastSave().empty());
+    EXPECT_TRUE(ui.Messages("warning").empty());
 }
 
 // The record itself damaged is said; a folder without one (a station no
