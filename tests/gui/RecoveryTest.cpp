@@ -67,6 +67,9 @@ void RunProgramAndKill(const fs::path& station, const fs::path& recovery, bool s
         ::setenv("VELKOR_RECOVERY_STATION", station.c_str(), 1);
         ::setenv("VELKOR_RECOVERY_FOLDER", recovery.c_str(), 1);
         if (saveAfterCopy) ::setenv("VELKOR_RECOVERY_SAVE_AFTER_COPY", "1", 1);
+        // The one test, whatever share of the tests this run was given.
+        ::unsetenv("GTEST_TOTAL_SHARDS");
+        ::unsetenv("GTEST_SHARD_INDEX");
         const char* args[] = {"velkor_gui_tests", "--gtest_filter=RecoveryProgram.RunsUntilKilled",
                               nullptr};
         ::execv("/proc/self/exe", const_cast<char* const*>(args));

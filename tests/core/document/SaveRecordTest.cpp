@@ -178,7 +178,7 @@ TEST_F(StationFiles, ASaveWritesOnlyTheFilesWhoseBytesChange) {
         std::set<std::string> renamed;
         Status Rename(const fs::path& from, const fs::path& to) override {
             if (to.filename() != kJournalName)
-                renamed.insert(PathToUtf8(to.lexically_relative(root)));
+                renamed.insert(GenericPathToUtf8(to.lexically_relative(root)));
             return FileStoreWrapper::Rename(from, to);
         }
     };
