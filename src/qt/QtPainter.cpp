@@ -1,6 +1,8 @@
 #include "QtPainter.h"
 
 #include <QTransform>
+#include <algorithm>
+#include <cmath>
 
 #include <QPolygon>
 #include <vector>
@@ -62,7 +64,42 @@ void QtPainter::FillRects(std::span<const Rect> boxes, Color c) {
     const QTransform t = p_.worldTransform();
     const QColor colour = Q(c);
     p_.resetTransform();
-    for (const Rect& r : boxes) p_.fillRect(t.mapRect(QRectF(R(r))).toAlignedRect(), colour);
+    if (t.type() > QTransform::TxScale) {
+        for (const Rect& r : boxes) p_.fillRect(t.mapRect(QRectF(R(r))).toAlignedRect(), colour);
+        p_.setTransform(t);
+        return;
+    }
+    // The view only scales and moves: each box's device pixels worked out
+    // directly. Boxes of one pixel (a far view's dots, most of them) are
+    // drawn as points, all in one call.
+    std::vector<QPoint>& points = points_;
+    points.clear();
+    const auto device = [](double v) { return static_cast<int>(std::floor(v)); };
+    const auto deviceEnd = [](double v) { return static_cast<int>(std::ceil(v)); };
+    for (const Rect& r : boxes) {
+        // As QTransform::mapRect and QRectF::toAlignedRect work it out, to
+        // the last bit: corner and size mapped, the far edge their sum.
+        const double x0 = t.m11() * r.left + t.dx(), w = t.m11() * r.Width();
+        const double y0 = t.m22() * r.top + t.dy(), h = t.m22() * r.Height();
+        const double left = std::min(x0, x0 + w), top = std::min(y0, y0 + h);
+        const double width = std::abs(w), height = std::abs(h);
+        const QRect d(QPoint(device(left), device(top)),
+                      QPoint(deviceEnd(left + width) - 1, deviceEnd(top + height) - 1));
+        if (d.width() == 1 && d.height() == 1) {
+            points.push_back(d.topLeft());
+        } else if (!d.isEmpty()) {
+            p_.fillRect(d, colour);
+        }
+    }
+    if (!points.empty()) {
+        const QPen pen = p_.pen();
+        const bool smooth = p_.testRenderHint(QPainter::Antialiasing);
+        p_.setRenderHint(QPainter::Antialiasing, false);
+        p_.setPen(QPen(colour, 0));  // cosmetic: one device pixel
+        p_.drawPoints(points.data(), static_cast<int>(points.size()));
+        p_.setPen(pen);
+        p_.setRenderHint(QPainter::Antialiasing, smooth);
+    }
     p_.setTransform(t);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPainter>
+#include <vector>
 
 #include "common/Painter.h"
 
@@ -35,6 +36,8 @@ private:
     QPoint offset_;
     double scale_ = 1.0;
     Point origin_;
+    // The points of FillRects, kept for the next batch of the same paint.
+    std::vector<QPoint> points_;
 };
 
 }  // namespace velkor
