@@ -72,8 +72,7 @@ void QtPainter::FillRects(std::span<const Rect> boxes, Color c) {
     // The view only scales and moves: each box's device pixels worked out
     // directly. Boxes of one pixel (a far view's dots, most of them) are
     // drawn as points, all in one call.
-    std::vector<QPoint>& points = points_;
-    points.clear();
+    points_.clear();
     const auto device = [](double v) { return static_cast<int>(std::floor(v)); };
     const auto deviceEnd = [](double v) { return static_cast<int>(std::ceil(v)); };
     for (const Rect& r : boxes) {
@@ -86,17 +85,17 @@ void QtPainter::FillRects(std::span<const Rect> boxes, Color c) {
         const QRect d(QPoint(device(left), device(top)),
                       QPoint(deviceEnd(left + width) - 1, deviceEnd(top + height) - 1));
         if (d.width() == 1 && d.height() == 1) {
-            points.push_back(d.topLeft());
+            points_.push_back(d.topLeft());
         } else if (!d.isEmpty()) {
             p_.fillRect(d, colour);
         }
     }
-    if (!points.empty()) {
+    if (!points_.empty()) {
         const QPen pen = p_.pen();
         const bool smooth = p_.testRenderHint(QPainter::Antialiasing);
         p_.setRenderHint(QPainter::Antialiasing, false);
         p_.setPen(QPen(colour, 0));  // cosmetic: one device pixel
-        p_.drawPoints(points.data(), static_cast<int>(points.size()));
+        p_.drawPoints(points_.data(), static_cast<int>(points_.size()));
         p_.setPen(pen);
         p_.setRenderHint(QPainter::Antialiasing, smooth);
     }

@@ -426,8 +426,9 @@ Outcome CVelkorDoc::WriteStation(const fs::path& path) {
     if (seen_) {
         batch_->KeepFilesThatHoldAlready([this](const fs::path& file, const std::string& hash) {
             const auto it = seen_->find(file);
-            return it != seen_->end() && !it->second.hash.empty() && it->second.hash == hash &&
-                   !it->second.stamp.empty() && baseFiles_->Stamp(file) == it->second.stamp;
+            // The hash given is never empty; a stamp is empty for no file.
+            return it != seen_->end() && it->second.hash == hash && !it->second.stamp.empty() &&
+                   baseFiles_->Stamp(file) == it->second.stamp;
         });
     }
     MakeFolders(dir);
